@@ -1,0 +1,214 @@
+#include "entry/inspection_sheet_window.h"
+
+#include "app/app_state.h"
+#include "entry/sheet_columns.h"
+#include "entry/sheet_records.h"
+#include "platform/dates/dates.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/grid_view.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ui/dialogs.h"
+#include "store/inspection_record.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace {
+
+const QRect kRemarksGeometry(32, 704, 496, 32);
+// A long remark may grow the remarks downwards to just above the window's lower edge; beyond that it
+// scrolls.
+constexpr int kRemarksMaximumHeight = 776 - 704 - 4;
+
+QFont SongFont(int pixelSize, bool bold) {
+    QFont font;
+    // 宋体 first, then Chinese fonts found on Linux.
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeTransparentLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& colour) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(geometry);
+    // Enter belongs to the grid, never to a default button of the dialog.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+InspectionSheetWindow::InspectionSheetWindow()
+    : QDialog(nullptr), m_gridModel(new grid::GridModel(1, sheet_columns::DesignedColumnCount, this)),
+      m_recordSet(&m_connection) {
+    setWindowTitle(QString());
+    setGeometry(50, 50, 566, 776);
+    setFixedSize(566, 776);
+    BuildUnits();
+    OnCreated();
+}
+
+InspectionSheetWindow::~InspectionSheetWindow() = default;
+
+void InspectionSheetWindow::BuildUnits() {
+    m_title = MakeTransparentLabel(this, "透明标签2", QRect(104, 8, 336, 32), QStringLiteral("rgb(128, 0, 0)"));
+    m_title->setFont(SongFont(24, true));
+    m_title->setAlignment(Qt::AlignCenter);
+
+    m_dateLabel = MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 128, 24), QStringLiteral("rgb(255, 0, 0)"));
+
+    m_gridModel->SetDefaultColumnWidth(sheet_columns::DefaultColumnWidth);
+    m_gridModel->SetRowHeight(sheet_columns::RowHeight);
+    m_gridView = new grid::GridView(m_gridModel, this);
+    m_gridView->setObjectName(QStringLiteral("高级表格1"));
+    m_gridView->setGeometry(16, 48, 528, 648);
+
+    // Made after the grid, so the buttons lie above it, to the right of its last column.
+    QPushButton* save = MakeButton(this, "按钮1", QStringLiteral("保存"), QRect(472, 264, 48, 24));
+    QPushButton* previousDay = MakeButton(this, "按钮2", QStringLiteral("前一天"), QRect(472, 300, 48, 32));
+    QPushButton* nextDay = MakeButton(this, "按钮3", QStringLiteral("后一天"), QRect(472, 344, 48, 32));
+
+    m_remarksArea = new QScrollArea(this);
+    m_remarksArea->setObjectName(QStringLiteral("透明标签3区域"));
+    m_remarksArea->setGeometry(kRemarksGeometry);
+    m_remarksArea->setFrameShape(QFrame::NoFrame);
+    m_remarksArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_remarksArea->setWidgetResizable(true);
+    m_remarksArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_remarksArea->viewport()->setAutoFillBackground(false);
+    m_remarks = MakeTransparentLabel(nullptr, "透明标签3", QRect(QPoint(0, 0), kRemarksGeometry.size()),
+                                     QStringLiteral("rgb(255, 0, 0)"));
+    m_remarks->setFont(SongFont(14, false));
+    m_remarks->setWordWrap(true);
+    m_remarks->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_remarksArea->setWidget(m_remarks);
+
+    connect(save, &QPushButton::clicked, this, &InspectionSheetWindow::OnSaveClicked);
+    connect(previousDay, &QPushButton::clicked, this, &InspectionSheetWindow::OnPreviousDayClicked);
+    connect(nextDay, &QPushButton::clicked, this, &InspectionSheetWindow::OnNextDayClicked);
+    connect(m_gridView, &grid::GridView::ContentChanged, this, [this] { OnGridChanged(); });
+    connect(m_gridView, &grid::GridView::KeyDown, this, &InspectionSheetWindow::OnGridKeyDown);
+}
+
+void InspectionSheetWindow::ShowRemarks(const QString& remarks) {
+    m_remarks->setText(remarks);
+    const int needed = m_remarks->heightForWidth(kRemarksGeometry.width());
+    int height = std::max(needed, kRemarksGeometry.height());
+    if (height > kRemarksMaximumHeight) {
+        // It scrolls from here on; whole lines only, so that no line is shown cut in half.
+        const int lineSpacing = QFontMetrics(m_remarks->font()).lineSpacing();
+        height = std::max(kRemarksGeometry.height(), kRemarksMaximumHeight / lineSpacing * lineSpacing);
+    }
+    m_remarksArea->setGeometry(QRect(kRemarksGeometry.topLeft(), QSize(kRemarksGeometry.width(), height)));
+}
+
+void InspectionSheetWindow::OnCreated() {
+    AppState& app = App();
+    app.SheetModified = 0;
+    ShowRemarks(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注")));
+    const QDate date = dates::ParseDateText(app.selection.SelectedDateText);
+    // A text that is no date gets no weekday (the weekday number of an invalid date would read as Sunday).
+    app.SheetWeekdayName = date.isValid() ? dates::WeekdayName(dates::WeekdayNumber(date)) : QString();
+    m_title->setText(app.selection.SelectedArea + QStringLiteral("检查记载表"));
+    m_dateLabel->setText(app.selection.SelectedDateText + QStringLiteral(" ") + app.SheetWeekdayName);
+
+    const QVector<sheet_columns::SheetColumn> columns = sheet_columns::SheetColumns(app.selection.SelectedArea);
+    sheet_records::LayOutColumns(*m_gridModel, columns);
+
+    // A database that cannot be opened reads as a day without records: the header row alone.
+    m_connection.Open(store::DatabaseFilePath(app.DataDirectory), QString());
+    m_recordSet.Bind(&m_connection);
+    app.SheetDateSql = dates::DashedDate(date);
+    m_recordSet.Open(sheet_records::SheetQuery(app.SheetDateSql));
+    app.ClassNames = sheet_records::FillRows(m_recordSet, *m_gridModel, columns);
+    m_recordSet.Close();
+}
+
+void InspectionSheetWindow::OnSaveClicked() { SavePendingChanges(); }
+
+void InspectionSheetWindow::SavePendingChanges() {
+    CommitOpenEditor();
+    App().SheetModified = 0;
+    m_recordSet.Open(sheet_records::SheetQuery(App().SheetDateSql));
+    // Nothing is shown either way: a save reports neither success nor failure.
+    sheet_records::SaveRows(m_recordSet, *m_gridModel, sheet_columns::SheetColumns(App().selection.SelectedArea));
+}
+
+void InspectionSheetWindow::OnGridChanged() { App().SheetModified = 1; }
+
+void InspectionSheetWindow::OnGridKeyDown(int key, int) {
+    // The grid clears the cell itself; an empty cell cleared again still counts as an edit.
+    if (key == Qt::Key_Delete)
+        App().SheetModified = 1;
+}
+
+void InspectionSheetWindow::OnPreviousDayClicked() { MoveDays(-1); }
+
+void InspectionSheetWindow::OnNextDayClicked() { MoveDays(1); }
+
+void InspectionSheetWindow::MoveDays(int days) {
+    CommitOpenEditor();
+    if (App().SheetModified == 1)
+        SavePendingChanges();
+    App().selection.SelectedDateText = sheet_records::MovedDateText(App().selection.SelectedDateText, days);
+    OnCreated();
+}
+
+void InspectionSheetWindow::OnDestroying() {
+    CommitOpenEditor();
+    if (App().SheetModified != 1)
+        return;
+    if (ui::AskMessage(this, QStringLiteral("是否保存！"), ui::Buttons::YesNo) == ui::Answer::Yes)
+        SavePendingChanges();
+}
+
+void InspectionSheetWindow::CommitOpenEditor() {
+    // A score typed into a cell whose editor is still open counts as entered, as in a spreadsheet.
+    // The open editor, if any, is the current cell's index widget.
+    QWidget* editor = m_gridView->indexWidget(m_gridView->currentIndex());
+    if (!editor)
+        return;
+    QAbstractItemDelegate* delegate = m_gridView->itemDelegate();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void InspectionSheetWindow::RunClosingQuestionOnce() {
+    if (m_closingHandled)
+        return;
+    m_closingHandled = true;
+    OnDestroying();
+}
+
+void InspectionSheetWindow::done(int result) {
+    RunClosingQuestionOnce();
+    QDialog::done(result);
+}
+
+void InspectionSheetWindow::closeEvent(QCloseEvent* event) {
+    // A sheet that is not shown closes without passing done().
+    RunClosingQuestionOnce();
+    QDialog::closeEvent(event);
+}
+
+void InspectionSheetWindow::showEvent(QShowEvent* event) {
+    m_closingHandled = false;
+    QDialog::showEvent(event);
+}

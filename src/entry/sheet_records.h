@@ -1,0 +1,49 @@
+#pragma once
+
+#include "entry/sheet_columns.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace db {
+class RecordSet;
+}
+namespace grid {
+class GridModel;
+}
+
+// What the inspection sheet does between its grid and the day's records, without a window: the
+// column layout, the load of the rows and the save of the score cells. Rows and records pair by
+// position: grid row i is the i-th record of the sheet's query.
+namespace sheet_records {
+
+// "select * from 卫生 where 日期=#" + sheetDateSql + "#"
+QString SheetQuery(const QString& sheetDateSql);
+
+// The shortest text that reads back as the same single-precision number: 9.5, 9.3, 10, 0.
+QString ScoreText(float value);
+// The text a score cell is saved as: "0" for an empty cell, otherwise the text unchanged.
+QString StoredScoreText(const QString& cellText);
+
+// The headers in row 0, the column count, widths and types and the score columns' settings. The rows
+// below the header are left as they are.
+void LayOutColumns(grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns);
+
+// Sets the row count to the record count + 1 and fills rows 1 to n from the records of the open
+// record set: the class in column 0, each score as ScoreText, a NULL score as an empty cell. Program
+// writes, so they raise no change notification. Returns the class names, one per row.
+QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns);
+
+// Writes every score cell of rows 1 to n into the record of the same position (an empty cell as "0")
+// and stores them with one update, so that they arrive all together or not at all. Column 0 and every
+// other field are not written. Records beyond the last row are left alone. False, with the reason, when
+// the records could not be stored.
+bool SaveRows(db::RecordSet& records, const grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns,
+              QString* error = nullptr);
+
+// The DateText of the day that lies days after (before, when negative) the one given; a text that is
+// not a DateText comes back unchanged.
+QString MovedDateText(const QString& dateText, int days);
+
+} // namespace sheet_records

@@ -1,0 +1,198 @@
+#include "main_window/main_window.h"
+
+#include "app/app_state.h"
+#include "entry/week_days_window.h"
+#include "main_window/week_calendar.h"
+#include "platform/dates/dates.h"
+#include "platform/grid/grid_model.h"
+#include "platform/ini/ini_file.h"
+#include "platform/skin/skin.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/single_window.h"
+#include "reports/totals_report_window.h"
+#include "settings/password_rules.h"
+#include "settings/settings_grid.h"
+#include "settings/settings_window.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+// Left and top of each week button inside the group box, by column and by row.
+constexpr int kButtonLefts[] = {16, 200, 368, 544};
+constexpr int kButtonTops[] = {24, 98, 172, 248, 320};
+
+// Left and top of each date label inside the group box, weeks 1 to 20.
+constexpr QPoint kLabelPositions[] = {
+    {53, 51},   {234, 51},  {405, 51},  {577, 51},  {54, 125},  {235, 125}, {404, 125},
+    {581, 125}, {53, 198},  {238, 198}, {403, 200}, {578, 199}, {53, 276},  {238, 276},
+    {406, 276}, {581, 276}, {51, 346},  {235, 346}, {403, 346}, {580, 347},
+};
+
+QFont HeadingFont() {
+    QFont font;
+    // The traditional clerical face, with Chinese fonts found on Linux after it.
+    font.setFamilies({QStringLiteral("华文隶书"), QStringLiteral("STLiti"), QStringLiteral("LiSu"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(32);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QString ReadSysItem(const QString& key) { return ini::ReadItem(IniFilePath(), QStringLiteral("sys"), key); }
+
+} // namespace
+
+MainWindow::MainWindow(std::shared_ptr<Clock> clock) : QWidget(nullptr), m_clock(std::move(clock)) {
+    ui::SingleWindow<MainWindow>::Register(this);
+    setWindowTitle(QStringLiteral("卫生检查评分"));
+    setFixedSize(745, 508);
+    BuildUnits();
+    OnCreated();
+}
+
+MainWindow::~MainWindow() {
+    ui::SingleWindow<SettingsWindow>::Close();
+    ui::SingleWindow<MainWindow>::Forget(this);
+}
+
+void MainWindow::BuildUnits() {
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("透明标签"));
+    m_heading->setGeometry(8, 5, 600, 56);
+    m_heading->setFont(HeadingFont());
+    m_heading->setStyleSheet(QStringLiteral("color: rgb(0, 136, 255); background: transparent;"));
+
+    m_clockLabel = new QLabel(this);
+    m_clockLabel->setObjectName(QStringLiteral("透明标签21"));
+    m_clockLabel->setGeometry(557, 29, 168, 24);
+    m_clockLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("分组框1"));
+    group->setGeometry(-3, 50, 744, 374);
+
+    for (int n = 1; n <= week_calendar::WeekCount; ++n) {
+        const int row = (n - 1) / 4;
+        const int column = (n - 1) % 4;
+        auto* button = new QPushButton(week_calendar::WeekCaption(n), group);
+        button->setObjectName(QStringLiteral("按%1").arg(n));
+        button->setGeometry(n == 20 ? 545 : kButtonLefts[column], kButtonTops[row], 152, 30);
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this, n] { OnWeekClicked(n); });
+        m_weekButtons << button;
+
+        auto* label = new QLabel(group);
+        label->setObjectName(QStringLiteral("透明标签%1").arg(n));
+        label->setGeometry(QRect(kLabelPositions[n - 1], QSize(80, 24)));
+        label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
+        m_weekLabels << label;
+    }
+
+    auto* termTotal = new QPushButton(QStringLiteral("学期总计"), this);
+    termTotal->setObjectName(QStringLiteral("按钮6"));
+    termTotal->setGeometry(424, 429, 80, 24);
+    connect(termTotal, &QPushButton::clicked, this, &MainWindow::OnTermTotalClicked);
+
+    auto* settings = new QPushButton(QStringLiteral("设置"), this);
+    settings->setObjectName(QStringLiteral("按钮1"));
+    settings->setGeometry(520, 429, 80, 24);
+    connect(settings, &QPushButton::clicked, this, &MainWindow::OnSettingsClicked);
+
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("状态条1"));
+    statusBar->setGeometry(0, 455, 739, 20);
+    statusBar->setSizeGripEnabled(false);
+
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setObjectName(QStringLiteral("时钟1"));
+    m_tickTimer->setInterval(1000);
+    connect(m_tickTimer, &QTimer::timeout, this, &MainWindow::OnClockTick);
+    m_tickTimer->start();
+
+    // The pause after the "23:59:58" tick is a single-shot timer, so the window keeps answering.
+    m_midnightPause = new QTimer(this);
+    m_midnightPause->setSingleShot(true);
+    m_midnightPause->setInterval(5000);
+    connect(m_midnightPause, &QTimer::timeout, this, &MainWindow::OnMidnightPauseElapsed);
+}
+
+void MainWindow::OnCreated() {
+    skin::ApplySkin(skin::SkinNumberFromText(ReadSysItem(QStringLiteral("skin"))));
+    m_heading->setText(ReadSysItem(QStringLiteral("标题")));
+    App().DataDirectory = QDir::currentPath();
+
+    const std::optional<QDate> weekOne = week_calendar::ReadWeekOneMonday(DataFile(QStringLiteral("sys.mdb")));
+    App().WeekStartDates = week_calendar::BuildWeekStartDates(weekOne);
+    for (int n = 1; n <= week_calendar::WeekCount; ++n)
+        m_weekLabels[n - 1]->setText(App().WeekStartDates.value(n - 1));
+
+    ApplyWeekButtonRules();
+}
+
+void MainWindow::ApplyWeekButtonRules() {
+    SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Load();
+    const grid::GridModel& grid = *settings->Grid();
+    QVector<bool> previous;
+    for (QPushButton* button : m_weekButtons)
+        previous << button->isEnabled();
+    const QVector<bool> enabled = week_calendar::WeekButtonStates(
+        previous, settings_grid::WeekDisabledFlags(grid), settings_grid::ByCurrentTimeFlag(grid), App().WeekStartDates,
+        m_clock->Now().date());
+    for (int n = 0; n < week_calendar::WeekCount; ++n)
+        m_weekButtons[n]->setEnabled(enabled[n]);
+    ui::SingleWindow<SettingsWindow>::Close();
+}
+
+void MainWindow::OnClockTick() {
+    const QDateTime now = m_clock->Now();
+    m_clockLabel->setText(ClockText(now));
+    if (IsMidnightRefreshTick(now) && !m_midnightPause->isActive())
+        m_midnightPause->start();
+}
+
+void MainWindow::OnMidnightPauseElapsed() {
+    for (QPushButton* button : m_weekButtons)
+        button->setEnabled(false);
+    OnCreated();
+}
+
+void MainWindow::OnWeekClicked(int weekNumber) {
+    // A week button is enabled only once the twenty dates exist; never read past them all the same.
+    if (weekNumber < 1 || weekNumber > App().WeekStartDates.size())
+        return;
+    App().selection.SelectedWeekCaption = m_weekButtons[weekNumber - 1]->text();
+    App().selection.SelectedDateText = App().WeekStartDates[weekNumber - 1];
+    WeekDaysWindow days;
+    ui::ExecModal(&days);
+}
+
+void MainWindow::OnTermTotalClicked() {
+    App().selection.SelectedDateText = TermMarker;
+    TotalsReportWindow report;
+    ui::ExecModal(&report);
+}
+
+void MainWindow::OnSettingsClicked() {
+    SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Load();
+    const QString entry = ui::AskMaskedInput(this, QStringLiteral("请输入密码"));
+    // The window may have been closed meanwhile (midnight refresh); then there is nothing to open.
+    if (!ui::SingleWindow<SettingsWindow>::Find())
+        return;
+    if (settings->isVisible()) {
+        // Already shown: a matching entry changes nothing, a wrong one shows nothing.
+        return;
+    }
+    const QString stored = settings_grid::SettingsPassword(*settings->Grid());
+    if (!password_rules::Matches(entry, stored))
+        return;
+    settings->KeepPasswordAside(password_rules::ValueToKeepAside(entry, stored));
+    settings->Grid()->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text,
+                              QString());
+    settings->show();
+}

@@ -1,0 +1,58 @@
+#include "main_window/week_calendar.h"
+
+#include "platform/dates/dates.h"
+#include "platform/db/connection.h"
+#include "platform/db/record_set.h"
+
+namespace week_calendar {
+
+std::optional<QDate> ReadWeekOneMonday(const QString& databasePath) {
+    db::Connection connection;
+    connection.Open(databasePath, QString());
+    db::RecordSet records(&connection);
+    records.Open(QStringLiteral("select * from 卫生 order  by 日期  "));
+    std::optional<QDate> monday;
+    for (records.First(); !records.IsEof(); records.Next()) {
+        const QDate date = records.ReadDate(QStringLiteral("日期"));
+        if (date.isValid() && dates::WeekdayNumber(date) == 2) {
+            monday = date;
+            break;
+        }
+    }
+    records.Close();
+    connection.Close();
+    return monday;
+}
+
+QStringList BuildWeekStartDates(const std::optional<QDate>& weekOneMonday) {
+    QStringList result;
+    for (int n = 0; n < WeekCount; ++n)
+        result << (weekOneMonday ? dates::DateText(weekOneMonday->addDays(7 * n)) : QString());
+    return result;
+}
+
+QDate CurrentWeekMonday(const QDate& today) {
+    const int w = dates::WeekdayNumber(today);
+    return today.addDays(w == 1 ? -6 : -(w - 2));
+}
+
+QVector<bool> WeekButtonStates(const QVector<bool>& previousEnabled, const QVector<bool>& weekDisabledFlags,
+                               bool byCurrentTime, const QStringList& weekStartDates, const QDate& today) {
+    QVector<bool> enabled(WeekCount, false);
+    const QString currentMonday = dates::DateText(CurrentWeekMonday(today));
+    for (int n = 0; n < WeekCount; ++n) {
+        const QString start = weekStartDates.value(n);
+        if (byCurrentTime) {
+            enabled[n] = previousEnabled.value(n) || (!start.isEmpty() && start == currentMonday);
+        } else {
+            enabled[n] = !weekDisabledFlags.value(n) && !start.isEmpty();
+        }
+    }
+    return enabled;
+}
+
+QString WeekCaption(int weekNumber) {
+    return QStringLiteral("第") + dates::ChineseNumerals(weekNumber) + QStringLiteral("周");
+}
+
+} // namespace week_calendar

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+// The twenty-week calendar of the main window: where week one starts, the twenty week dates and
+// which week buttons are enabled. Plain values only.
+namespace week_calendar {
+
+inline constexpr int WeekCount = 20;
+
+// The first Monday among the 日期 values of the inspection database in ascending order. None when
+// no record falls on a Monday, the table is empty, or the file cannot be opened (it is never created).
+std::optional<QDate> ReadWeekOneMonday(const QString& databasePath);
+
+// Twenty DateTexts: week one's Monday and the nineteen Mondays after it. Twenty empty texts when
+// there is no week-one Monday.
+QStringList BuildWeekStartDates(const std::optional<QDate>& weekOneMonday);
+
+// The Monday of the week (Monday to Sunday) that contains the day.
+QDate CurrentWeekMonday(const QDate& today);
+
+// The enabled state of the twenty week buttons after a set-up.
+// Without "按现行时间" each button is enabled exactly when its flag is clear; with it, the button
+// whose week start equals this week's Monday is enabled and the others keep their state.
+// A week without a start date is never enabled.
+QVector<bool> WeekButtonStates(const QVector<bool>& previousEnabled, const QVector<bool>& weekDisabledFlags,
+                               bool byCurrentTime, const QStringList& weekStartDates, const QDate& today);
+
+// "第一周" ... "第二十周"
+QString WeekCaption(int weekNumber);
+
+} // namespace week_calendar

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+class RecordSet;
+
+// A connection to one database file (SQLite 3, rollback journal). Opening never creates a
+// missing file; a connection that failed to open behaves as a database without records.
+//
+// Record sets bound to the connection write inside one transaction that their Update() commits.
+// Closing the connection commits what they have already stored and drops their unstored edits;
+// record sets still bound to it then read as empty.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The password is accepted for the callers' sake; the files carry none.
+    bool Open(const QString& path, const QString& password, QString* error = nullptr);
+    // Opens for reading only, changing nothing in the file (its journal mode included); used to look
+    // into a file before it is taken as a database.
+    bool OpenReadOnly(const QString& path, QString* error = nullptr);
+    void Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+    bool InTransaction() const;
+
+    // Runs one statement, with its parameters bound (Access date literals are translated as in
+    // TranslateSql). Rows it may return are skipped.
+    bool Execute(const QString& sql, const QVariantList& parameters = {}, QString* error = nullptr);
+
+    sqlite3* Handle() const { return m_handle; }
+    QString LastError() const;
+
+private:
+    friend class RecordSet;
+    bool OpenWithFlags(const QString& path, int flags, const char* firstStatement, QString* error);
+    void Attach(RecordSet* recordSet);
+    void Detach(RecordSet* recordSet);
+
+    sqlite3* m_handle = nullptr;
+    // The record sets bound to this connection: closing drops their results, destruction unbinds them.
+    std::vector<RecordSet*> m_recordSets;
+    QString m_lastError;
+};
+
+} // namespace db

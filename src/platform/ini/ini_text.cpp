@@ -1,0 +1,185 @@
+#include "platform/ini/ini_text.h"
+
+#include <QStringList>
+
+namespace ini {
+
+namespace {
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Only ASCII blanks are dropped, so a value that starts with an ideographic space keeps it.
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool IsComment(const QString& trimmed) { return trimmed.startsWith(u';') || trimmed.startsWith(u'#'); }
+
+// The section name when the line is a section header.
+bool SectionHeader(const QString& line, QString* name) {
+    const QString trimmed = TrimBlanks(line);
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
+        return false;
+    *name = TrimBlanks(trimmed.mid(1, trimmed.size() - 2));
+    return true;
+}
+
+// Whether the line holds key, and its stored value text.
+bool KeyLine(const QString& line, const QString& key, QString* stored) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0 || IsComment(TrimBlanks(line)) || TrimBlanks(line.left(equals)) != key)
+        return false;
+    *stored = TrimBlanks(line.mid(equals + 1));
+    return true;
+}
+
+struct Lines {
+    QStringList lines;
+    QString lineBreak = QStringLiteral("\n");
+};
+
+// Files written on Windows keep their CR LF line breaks.
+Lines SplitLines(const QString& text) {
+    Lines result;
+    if (text.contains(QStringLiteral("\r\n")))
+        result.lineBreak = QStringLiteral("\r\n");
+    result.lines = text.split(u'\n');
+    if (result.lines.last().isEmpty())
+        result.lines.removeLast();
+    for (QString& line : result.lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return result;
+}
+
+struct Location {
+    qsizetype keyLine = -1;
+    // Where a missing key goes: after the last non-blank line of the first matching section.
+    qsizetype insertAt = -1;
+    QString stored;
+};
+
+Location Locate(const QStringList& lines, const QString& section, const QString& key) {
+    Location location;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (SectionHeader(lines[i], &name)) {
+            inSection = name == section;
+            inFirstSection = inSection && location.insertAt < 0;
+            if (inFirstSection)
+                location.insertAt = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (KeyLine(lines[i], key, &location.stored)) {
+            location.keyLine = i;
+            return location;
+        }
+        if (inFirstSection && !TrimBlanks(lines[i]).isEmpty())
+            location.insertAt = i + 1;
+    }
+    return location;
+}
+
+} // namespace
+
+QString EscapeValue(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u' ' && (i == 0 || i == value.size() - 1))
+            out += QStringLiteral("\\s");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString UnescapeValue(const QString& stored) {
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar c = stored[i];
+        const QChar next = i + 1 < stored.size() ? stored[i + 1] : QChar();
+        if (c != u'\\' || next.isNull()) {
+            out += c;
+            continue;
+        }
+        switch (next.unicode()) {
+        case u'\\':
+            out += u'\\';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u's':
+            out += u' ';
+            break;
+        default:
+            out += c;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+QString FindValue(const QString& text, const QString& section, const QString& key) {
+    const Location location = Locate(SplitLines(text).lines, section, key);
+    return location.keyLine < 0 ? QString() : UnescapeValue(location.stored);
+}
+
+QString WithValue(const QString& text, const QString& section, const QString& key, const QString& value) {
+    Lines split = SplitLines(text);
+    QStringList& lines = split.lines;
+    const QString keyLine = key + u'=' + EscapeValue(value);
+    const Location location = Locate(lines, section, key);
+    if (location.keyLine >= 0) {
+        lines[location.keyLine] = keyLine;
+    } else if (location.insertAt >= 0) {
+        lines.insert(location.insertAt, keyLine);
+    } else {
+        if (!lines.isEmpty() && !TrimBlanks(lines.last()).isEmpty())
+            lines.append(QString());
+        lines.append(u'[' + section + u']');
+        lines.append(keyLine);
+    }
+    return lines.join(split.lineBreak) + split.lineBreak;
+}
+
+bool IsWritableName(const QString& name) {
+    if (name.isEmpty() || name != TrimBlanks(name) || IsComment(name) || name.startsWith(u'['))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'=' || c == u']' || c == u'\n' || c == u'\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace ini

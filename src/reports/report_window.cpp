@@ -1,0 +1,92 @@
+#include "reports/report_window.h"
+
+#include "app/app_state.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/grid_output.h"
+#include "platform/grid/grid_view.h"
+#include "reports/report_definition.h"
+#include "reports/report_grid.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+ReportWindow::PrintRunner& CurrentPrintRunner() {
+    static ReportWindow::PrintRunner runner;
+    return runner;
+}
+
+QFont TitleFont() {
+    QFont font;
+    // 黑体 is the Windows name; SimHei and the Noto CJK sans faces stand in for it on Linux.
+    font.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(19);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// The grid's designed colour paints the area around the cells; the cells stay white.
+const char* const kGridStyle = "QTableView { background-color: rgb(236, 233, 216); gridline-color: #a0a0a0; }"
+                               " QTableView::item { background-color: white; color: black; }"
+                               " QTableView::item:selected { background-color: #3874d8; color: white; }";
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(std::shared_ptr<Clock> clock)
+    : QDialog(nullptr), m_clock(std::move(clock)),
+      m_gridModel(new grid::GridModel(reports::DesignedRowCount, reports::GridColumnCount, this)),
+      m_records(&m_connection) {
+    setWindowTitle(QString());
+    setGeometry(50, 50, 565, 785);
+    setFixedSize(565, 785);
+    reports::ApplyGridDesign(*m_gridModel);
+    BuildUnits();
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::BuildUnits() {
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("透明标签1"));
+    m_title->setGeometry(168, 8, 168, 32);
+    m_title->setFont(TitleFont());
+    m_title->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
+
+    m_gridView = new grid::GridView(m_gridModel, this);
+    m_gridView->setObjectName(QStringLiteral("高级表格1"));
+    m_gridView->setGeometry(40, 48, 488, 640);
+    m_gridView->setStyleSheet(QString::fromLatin1(kGridStyle));
+
+    m_copyButton = MakeButton(this, "按钮2", QStringLiteral("复制"), QRect(176, 704, 120, 32));
+    m_printButton = MakeButton(this, "按钮1", QStringLiteral("打印"), QRect(392, 704, 120, 32));
+    connect(m_copyButton, &QPushButton::clicked, this, &ReportWindow::OnCopyClicked);
+    connect(m_printButton, &QPushButton::clicked, this, &ReportWindow::OnPrintClicked);
+}
+
+void ReportWindow::ShowReport(const reports::ReportDefinition& report) {
+    m_title->setText(report.title);
+    // A missing or unreadable sys.mdb reads as a table without records: the report then has no rows.
+    m_connection.Open(DataFile(QStringLiteral("sys.mdb")), QString());
+    m_records.Bind(&m_connection);
+    App().ClassNames = reports::FillReportGrid(*m_gridModel, m_records, report);
+}
+
+void ReportWindow::OnPrintClicked() {
+    if (const PrintRunner& runner = CurrentPrintRunner())
+        runner(*m_gridModel, this);
+    else
+        grid::PrintGridWithDialog(*m_gridModel, this);
+}
+
+void ReportWindow::OnCopyClicked() { grid::CopyGridToClipboard(*m_gridModel); }
+
+void ReportWindow::SetPrintRunner(PrintRunner runner) { CurrentPrintRunner() = std::move(runner); }

@@ -1,0 +1,200 @@
+#include "settings/settings_window.h"
+
+#include "app/app_state.h"
+#include "main_window/main_window.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/grid_view.h"
+#include "platform/ini/ini_file.h"
+#include "platform/skin/skin.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/single_window.h"
+#include "settings/password_rules.h"
+#include "settings/settings_grid.h"
+#include "settings/skin_number_box.h"
+#include "store/database_files.h"
+#include "store/term_build.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow()
+    : QWidget(nullptr, Qt::Window), m_gridModel(new grid::GridModel(settings_grid::InitialRowCount,
+                                                                    settings_grid::ColumnCount, this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setGeometry(50, 50, 490, 469);
+    setFixedSize(490, 469);
+    BuildUnits();
+    OnCreated();
+}
+
+SettingsWindow::~SettingsWindow() { ui::SingleWindow<SettingsWindow>::Forget(this); }
+
+void SettingsWindow::BuildUnits() {
+    QLabel* hint = MakeLabel(this, "标签1",
+                             QStringLiteral("设置好班级及起始日期、周数点击重建数据据可重建数据（起启日期、周数第一行有效）"),
+                             QRect(9, 10, 471, 16));
+    hint->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+
+    m_gridView = new grid::GridView(m_gridModel, this);
+    m_gridView->setObjectName(QStringLiteral("高级表格1"));
+    m_gridView->setGeometry(16, 32, 352, 344);
+
+    MakeLabel(this, "标签4", QStringLiteral("设置密码"), QRect(400, 51, 56, 16));
+    m_newPassword = new QLineEdit(this);
+    m_newPassword->setObjectName(QStringLiteral("编辑框4"));
+    m_newPassword->setGeometry(376, 72, 96, 24);
+    m_newPassword->setEchoMode(QLineEdit::Password);
+
+    MakeLabel(this, "标签2", QStringLiteral("标题设置"), QRect(400, 96, 56, 24));
+    m_heading = new QPlainTextEdit(this);
+    m_heading->setObjectName(QStringLiteral("编辑框2"));
+    m_heading->setGeometry(376, 128, 96, 48);
+
+    MakeLabel(this, "标签3", QStringLiteral("备注设置"), QRect(400, 176, 48, 24));
+    m_remarks = new QPlainTextEdit(this);
+    m_remarks->setObjectName(QStringLiteral("编辑框3"));
+    m_remarks->setGeometry(376, 208, 96, 88);
+
+    QPushButton* save = MakeButton(this, "按钮1", QStringLiteral("保存退出"), QRect(400, 312, 56, 32));
+    QPushButton* rebuild = MakeButton(this, "按钮5", QStringLiteral("重建数据库"), QRect(40, 384, 72, 32));
+    QPushButton* load = MakeButton(this, "按钮7", QStringLiteral("载入数据库"), QRect(128, 384, 72, 32));
+    QPushButton* add = MakeButton(this, "按钮3", QStringLiteral("添加"), QRect(216, 392, 48, 24));
+    QPushButton* remove = MakeButton(this, "按钮4", QStringLiteral("删除"), QRect(264, 392, 56, 24));
+
+    m_selectAll = new QCheckBox(QStringLiteral("全选"), this);
+    m_selectAll->setObjectName(QStringLiteral("选择框1"));
+    m_selectAll->setGeometry(324, 392, 56, 16);
+
+    MakeLabel(this, "透明标签1", QStringLiteral("皮肤"), QRect(385, 383, 24, 24));
+    m_skinNumber = new SkinNumberBox(this);
+    m_skinNumber->setGeometry(416, 383, 40 + 15, 24);
+
+    connect(save, &QPushButton::clicked, this, &SettingsWindow::OnSaveAndCloseClicked);
+    connect(rebuild, &QPushButton::clicked, this, &SettingsWindow::OnRebuildDatabaseClicked);
+    connect(load, &QPushButton::clicked, this, &SettingsWindow::OnLoadDatabaseClicked);
+    connect(add, &QPushButton::clicked, this, &SettingsWindow::OnAddRowClicked);
+    connect(remove, &QPushButton::clicked, this, &SettingsWindow::OnDeleteRowClicked);
+    connect(m_selectAll, &QCheckBox::clicked, this, &SettingsWindow::OnSelectAllClicked);
+    connect(m_gridView, &grid::GridView::CellChanged, this, &SettingsWindow::OnGridCellChanged);
+    connect(m_skinNumber, &SkinNumberBox::ContentChanged, this, &SettingsWindow::OnSkinNumberChanged);
+}
+
+void SettingsWindow::OnCreated() {
+    m_skinNumber->SetText(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("skin")));
+    m_heading->setPlainText(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题")));
+    m_remarks->setPlainText(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注")));
+    settings_grid::WriteFixedCells(*m_gridModel);
+    // A missing or malformed settings file leaves the grid as the fixed cells made it.
+    m_gridModel->LoadFromFile(DataFile(QStringLiteral("data")));
+    settings_grid::ProtectLabelColumn(*m_gridModel);
+}
+
+void SettingsWindow::OnSaveAndCloseClicked() {
+    m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text,
+                         password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword));
+    ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题"), m_heading->toPlainText());
+    ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注"), m_remarks->toPlainText());
+    m_gridModel->SaveToFile(DataFile(QStringLiteral("data")));
+    if (MainWindow* main = ui::SingleWindow<MainWindow>::Find())
+        main->OnCreated();
+}
+
+void SettingsWindow::OnRebuildDatabaseClicked() {
+    // Records with a meaningless date would be garbage: say so before touching anything.
+    const QDate startDate = settings_grid::TermStartDate(*m_gridModel);
+    if (!startDate.isValid()) {
+        ui::ShowMessage(this, QStringLiteral("起始日期不是有效的日期，请先填写起始日期，数据库未重建。"));
+        return;
+    }
+    const ui::Answer answer =
+        ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNoCancel);
+    if (answer == ui::Answer::Cancel)
+        return;
+    const QString database = DataFile(QStringLiteral("sys.mdb"));
+    QString error;
+    if (answer == ui::Answer::Yes) {
+        // The old records stay whatever the backup does, so the build goes on after a failed copy.
+        if (!OfferDatabaseBackup())
+            ui::ShowMessage(this, QStringLiteral("数据备份失败，原来的数据仍保留在数据库中。"));
+    } else if (!store::CopyTemplateOverDatabase(DataFile(QStringLiteral("sys.dat")), database, &error)) {
+        ui::ShowMessage(this, QStringLiteral("无法复制空白数据库 sys.dat，数据库未重建。\n") + error);
+        return;
+    }
+    if (!store::BuildTermRecords(database, settings_grid::ClassColumnTexts(*m_gridModel), startDate,
+                                 settings_grid::WeekCountText(*m_gridModel), &error))
+        ui::ShowMessage(this, QStringLiteral("数据库重建失败，未添加任何记录。\n") + error);
+}
+
+void SettingsWindow::OnLoadDatabaseClicked() {
+    if (ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNo) == ui::Answer::Yes &&
+        !OfferDatabaseBackup()) {
+        ui::ShowMessage(this, QStringLiteral("数据备份失败，数据库未载入。"));
+        return;
+    }
+    const QString chosen = ui::AskOpenFileName(this);
+    const bool loaded = !chosen.isEmpty() && store::LoadDatabase(chosen, DataFile(QStringLiteral("sys.mdb")));
+    ui::ShowMessage(this, loaded ? QStringLiteral("载入成功！！！") : QStringLiteral("载入失败！！！"));
+}
+
+bool SettingsWindow::OfferDatabaseBackup() {
+    const QString backup = ui::AskSaveFileName(this);
+    // A cancelled dialog makes no backup, and that is no failure.
+    return backup.isEmpty() || store::SaveDatabaseBackup(DataFile(QStringLiteral("sys.mdb")), backup);
+}
+
+void SettingsWindow::OnAddRowClicked() { m_gridModel->InsertRow(); }
+
+void SettingsWindow::OnDeleteRowClicked() {
+    const int row = m_gridModel->CurrentRow();
+    if (row > settings_grid::ByCurrentTimeRow)
+        m_gridModel->DeleteRow(row);
+}
+
+void SettingsWindow::OnSelectAllClicked() {
+    const bool on = m_selectAll->isChecked();
+    for (int week = 1; week <= settings_grid::WeekRows; ++week)
+        m_gridModel->SetCell(week, settings_grid::FlagColumn, grid::CellType::Logical, on);
+}
+
+void SettingsWindow::OnGridCellChanged(int, int) {
+    if (m_gridModel->CurrentRow() != settings_grid::ByCurrentTimeRow ||
+        m_gridModel->CurrentColumn() != settings_grid::FlagColumn)
+        return;
+    const bool value = settings_grid::ByCurrentTimeFlag(*m_gridModel);
+    for (int week = 1; week <= settings_grid::WeekRows; ++week)
+        m_gridModel->SetCell(week, settings_grid::FlagColumn, grid::CellType::Logical, value);
+}
+
+void SettingsWindow::OnSkinNumberChanged() {
+    skin::ApplySkin(skin::SkinNumberFromText(m_skinNumber->Text()));
+    ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("skin"), m_skinNumber->Text());
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    // Closing by the close box discards the window and its unsaved edits.
+    ui::SingleWindow<SettingsWindow>::Forget(this);
+    event->accept();
+}

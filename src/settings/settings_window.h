@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class SkinNumberBox;
+
+namespace grid {
+class GridModel;
+class GridView;
+} // namespace grid
+
+// Where the term is set up: class list, start date, week count, week flags, password, heading,
+// remarks and skin, and the buttons that rebuild and load the inspection database. Loaded hidden;
+// shown only after the password matched.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    SettingsWindow();
+    ~SettingsWindow() override;
+
+    void OnCreated();
+    void OnSaveAndCloseClicked();
+    void OnRebuildDatabaseClicked();
+    void OnLoadDatabaseClicked();
+    void OnAddRowClicked();
+    void OnDeleteRowClicked();
+    void OnSelectAllClicked();
+    void OnGridCellChanged(int row, int column);
+    void OnSkinNumberChanged();
+
+    grid::GridModel* Grid() const { return m_gridModel; }
+    grid::GridView* GridView() const { return m_gridView; }
+
+    // The stored password held while the window is shown (cell (2,2) is blank then).
+    const QString& KeptAsidePassword() const { return m_keptAsidePassword; }
+    void KeepPasswordAside(const QString& value) { m_keptAsidePassword = value; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildUnits();
+    // The save dialog and a copy of sys.mdb under the chosen name; false only when a chosen copy failed.
+    bool OfferDatabaseBackup();
+
+    grid::GridModel* m_gridModel;
+    grid::GridView* m_gridView;
+    QLineEdit* m_newPassword;
+    QPlainTextEdit* m_heading;
+    QPlainTextEdit* m_remarks;
+    QCheckBox* m_selectAll;
+    SkinNumberBox* m_skinNumber;
+    QString m_keptAsidePassword;
+};

@@ -1,0 +1,465 @@
+#include "app/app_state.h"
+#include "entry/inspection_sheet_window.h"
+#include "platform/db/connection.h"
+#include "platform/db/record_set.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/grid_view.h"
+#include "platform/ui/dialogs.h"
+#include "support/inspection_rows.h"
+#include "support/work_folder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using grid::CellType;
+
+namespace {
+
+const QString kBoys = QStringLiteral("男生寝室");
+const QString kGirls = QStringLiteral("女生寝室");
+const QString kClassroom = QStringLiteral("教室、卫生区");
+const QStringList kBoysFields = {QStringLiteral("地面男"), QStringLiteral("走廊男"), QStringLiteral("被子男"),
+                                 QStringLiteral("盆鞋男"), QStringLiteral("纪男")};
+const QStringList kOtherFields = {QStringLiteral("地面女"), QStringLiteral("走廊女"), QStringLiteral("被子女"),
+                                  QStringLiteral("盆鞋女"), QStringLiteral("纪女"),   QStringLiteral("地面教"),
+                                  QStringLiteral("走廊教"), QStringLiteral("天花板"), QStringLiteral("门窗"),
+                                  QStringLiteral("桌凳"),   QStringLiteral("卫生区")};
+
+QString DatabasePath() { return DataFile(QStringLiteral("sys.mdb")); }
+
+void Execute(const QString& sql, const QVariantList& parameters = {}) {
+    db::Connection connection;
+    QVERIFY(connection.Open(DatabasePath(), QString()));
+    QString error;
+    QVERIFY2(connection.Execute(sql, parameters, &error), qPrintable(error));
+}
+
+// One record per class on the day, appended in the order given.
+void AddDay(const QDate& day, const QStringList& classes) {
+    for (const QString& className : classes)
+        QVERIFY(InsertInspectionRows(DatabasePath(), className, day, 1));
+}
+
+// The day's records in storage order, each as "班级|field|field..." with NULL written as "null".
+QStringList StoredRows(const QDate& day, const QStringList& fields) {
+    db::Connection connection;
+    connection.Open(DatabasePath(), QString());
+    db::RecordSet records(&connection);
+    records.Open(QStringLiteral("select * from 卫生 where 日期=?"), {day.toString(Qt::ISODate)});
+    QStringList rows;
+    while (!records.IsEof()) {
+        QStringList values = {records.ReadText(QStringLiteral("班级"))};
+        for (const QString& field : fields)
+            values << (records.IsNull(field) ? QStringLiteral("null") : records.ReadText(field));
+        rows << values.join(QLatin1Char('|'));
+        records.Next();
+    }
+    return rows;
+}
+
+QStringList RowTexts(const grid::GridModel& grid) {
+    QStringList rows;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            cells << grid.CellText(row, column);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Types text into a cell as a user does: the first key opens the editor and replaces the cell, Enter
+// commits (pass commit = false to leave the editor open).
+void TypeIntoCell(grid::GridView* view, int row, int column, const QString& text, bool commit = true) {
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    QTest::keyClicks(view, text.left(1));
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    QVERIFY2(editor, "typing opens the cell's editor");
+    QTest::keyClicks(editor, text.mid(1));
+    if (commit)
+        QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void Click(QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString LabelText(QWidget* window, const char* name) {
+    auto* label = window->findChild<QLabel*>(QString::fromUtf8(name));
+    return label ? label->text() : QStringLiteral("<no label>");
+}
+
+const QDate kDay(2023, 9, 4);
+
+} // namespace
+
+class InspectionSheetTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WorkFolder> m_folder;
+
+    void Open(const QString& area, const QDate& day) {
+        App().selection.SelectedArea = area;
+        App().selection.SelectedDateText =
+            QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+    }
+
+private slots:
+    void init() {
+        ResetAppState();
+        ui::Script::Start();
+        m_folder = std::make_unique<WorkFolder>();
+        QVERIFY(m_folder->CopyTemplateAs());
+        App().DataDirectory = m_folder->Path();
+    }
+    void cleanup() {
+        m_folder.reset();
+        ui::Script::Stop();
+    }
+
+    void layoutOfEachArea_data() {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<int>("widthOfColumn4");
+        QTest::newRow("boys") << kBoys
+                              << QStringList{" 班  级", " 地  面", " 走  郎", "被子被面", " 盆、鞋、牙具、包摆放",
+                                             "门窗墙壁"}
+                              << 150;
+        QTest::newRow("girls") << kGirls
+                               << QStringList{" 班  级", " 地  面", " 走  郎", "被子被面", " 盆、鞋、牙具、包摆放",
+                                              "门窗墙壁"}
+                               << 150;
+        QTest::newRow("classroom") << kClassroom << QStringList{" 班  级",  " 地  面",   " 走  郎", " 天花板 ",
+                                                                " 门  窗 ", "桌凳整齐 ", " 卫生区 "}
+                                   << 60;
+    }
+    void layoutOfEachArea() {
+        QFETCH(QString, area);
+        QFETCH(QStringList, headers);
+        QFETCH(int, widthOfColumn4);
+        m_folder->WriteText(QStringLiteral("sys.ini"), "[sys]\n备注=每天早上七点检查\n");
+        Open(area, kDay);
+        InspectionSheetWindow sheet;
+        const grid::GridModel& grid = *sheet.Grid();
+
+        QCOMPARE(sheet.size(), QSize(566, 776));
+        QCOMPARE(sheet.windowTitle(), QString());
+        QCOMPARE(LabelText(&sheet, "透明标签2"), area + QStringLiteral("检查记载表"));
+        QCOMPARE(LabelText(&sheet, "透明标签1"), QStringLiteral("2023年9月4日 星期一"));
+        QCOMPARE(LabelText(&sheet, "透明标签3"), QStringLiteral("每天早上七点检查"));
+        QCOMPARE(App().SheetDateSql, QStringLiteral("2023-9-4"));
+        QCOMPARE(App().SheetWeekdayName, QStringLiteral("星期一"));
+
+        QCOMPARE(grid.ColumnCount(), headers.size());
+        QStringList shown;
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            shown << grid.CellText(0, column);
+        QCOMPARE(shown, headers);
+        QCOMPARE(grid.ColumnWidth(4), widthOfColumn4);
+        for (int column = 0; column < grid.ColumnCount(); ++column) {
+            if (column != 4)
+                QCOMPARE(grid.ColumnWidth(column), 60);
+            QCOMPARE(grid.ColumnType(column), column == 0 ? CellType::Text : CellType::Number);
+        }
+        QCOMPARE(grid.RowHeight(), 24);
+    }
+
+    void loadShowsTheDaysRecordsInStorageOrder() {
+        // Storage order, not name order; another day's records stay out.
+        AddDay(kDay, {QStringLiteral("高一3班"), QStringLiteral("高一1班"), QStringLiteral("高一2班")});
+        AddDay(kDay.addDays(1), {QStringLiteral("高二1班")});
+        Execute(QStringLiteral(
+            "update 卫生 set 地面男=9.5, 走廊男=9.3, 被子男=10, 盆鞋男=0, 地面女=7 where 班级='高一1班'"));
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+
+        QCOMPARE(RowTexts(*sheet.Grid()), QStringList({"高一3班|||||", "高一1班|9.5|9.3|10|0|", "高一2班|||||"}));
+        QCOMPARE(App().ClassNames, QStringList({"高一3班", "高一1班", "高一2班"}));
+        QCOMPARE(App().SheetModified, 0);
+    }
+
+    void saveWritesOnlyTheAreasColumns() {
+        AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班")});
+        Execute(QStringLiteral("update 卫生 set 地面女=1, 走廊女=2, 被子女=3, 盆鞋女=4, 纪女=5, 地面教=6, 走廊教=7, "
+                               "天花板=8, 门窗=9, 桌凳=10, 卫生区=11"));
+        Execute(QStringLiteral("update 卫生 set 地面男=5 where 班级='二班'"));
+        const QStringList othersBefore = StoredRows(kDay, kOtherFields);
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        grid::GridModel& grid = *sheet.Grid();
+
+        TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("8"));
+        TypeIntoCell(sheet.GridView(), 1, 5, QStringLiteral("6.5"));
+        QVERIFY(grid.setData(grid.index(2, 3), QStringLiteral("7"), Qt::EditRole));
+        // Column 0 takes text on screen but is never saved.
+        TypeIntoCell(sheet.GridView(), 2, 0, QStringLiteral("renamed"));
+        QCOMPARE(grid.CellText(2, 0), QStringLiteral("renamed"));
+        QCOMPARE(App().SheetModified, 1);
+        Click(&sheet, "按钮1");
+
+        QCOMPARE(App().SheetModified, 0);
+        QCOMPARE(StoredRows(kDay, kBoysFields), QStringList({"一班|8|0|0|0|6.5", "二班|5|0|7|0|0"}));
+        QCOMPARE(StoredRows(kDay, kOtherFields), othersBefore);
+        QCOMPARE(StoredRows(kDay.addDays(1), kBoysFields), QStringList());
+        QCOMPARE(ui::Script::Asked(), QStringList());
+
+        // A second save without an edit stores the same again, silently.
+        Click(&sheet, "按钮1");
+        QCOMPARE(StoredRows(kDay, kBoysFields), QStringList({"一班|8|0|0|0|6.5", "二班|5|0|7|0|0"}));
+        QCOMPARE(ui::Script::Asked(), QStringList());
+    }
+
+    void emptiedCellIsStoredAsZeroAndShownAsZeroAfterReload() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Execute(QStringLiteral("update 卫生 set 地面教=9, 走廊教=8, 天花板=7, 门窗=6, 桌凳=5, 卫生区=4"));
+        Open(kClassroom, kDay);
+        {
+            InspectionSheetWindow sheet;
+            grid::GridView* view = sheet.GridView();
+            view->setCurrentIndex(view->model()->index(1, 6));
+            QTest::keyClick(view, Qt::Key_Delete);
+            QCOMPARE(sheet.Grid()->CellText(1, 6), QString());
+            Click(&sheet, "按钮1");
+            // The grid is not reloaded by a save: the cell stays empty on screen.
+            QCOMPARE(sheet.Grid()->CellText(1, 6), QString());
+        }
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("卫生区")}), QStringList({"一班|0"}));
+        InspectionSheetWindow reopened;
+        QCOMPARE(RowTexts(*reopened.Grid()), QStringList({"一班|9|8|7|6|5|0"}));
+    }
+
+    void fractionalScoreRoundTrips() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kGirls, kDay);
+        {
+            InspectionSheetWindow sheet;
+            TypeIntoCell(sheet.GridView(), 1, 2, QStringLiteral("9.5"));
+            TypeIntoCell(sheet.GridView(), 1, 3, QStringLiteral("9.3"));
+            Click(&sheet, "按钮1");
+        }
+        db::Connection connection;
+        QVERIFY(connection.Open(DatabasePath(), QString()));
+        db::RecordSet records(&connection);
+        QVERIFY(records.Open(QStringLiteral("select 走廊女, 被子女 from 卫生")));
+        QCOMPARE(records.ReadNumber(QStringLiteral("走廊女")), 9.5);
+        QCOMPARE(records.ReadNumber(QStringLiteral("被子女")), 9.3);
+        InspectionSheetWindow reopened;
+        QCOMPARE(RowTexts(*reopened.Grid()), QStringList({"一班|0|9.5|9.3|0|0"}));
+    }
+
+    void twoRecordsOfOneClassEachSaveIntoTheirOwnRow() {
+        AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班"), QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        QCOMPARE(App().ClassNames, QStringList({"一班", "二班", "一班"}));
+        TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("1"));
+        TypeIntoCell(sheet.GridView(), 2, 1, QStringLiteral("2"));
+        TypeIntoCell(sheet.GridView(), 3, 1, QStringLiteral("3"));
+        Click(&sheet, "按钮1");
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList({"一班|1", "二班|2", "一班|3"}));
+    }
+
+    void failedSaveLeavesEveryRecordAsItWas() {
+        AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班"), QStringLiteral("三班")});
+        Execute(QStringLiteral("update 卫生 set 地面男=1"));
+        // The database refuses the third record's write, after the first two have been written.
+        Execute(QStringLiteral("create trigger refuse before update on 卫生 when old.班级='三班' "
+                               "begin select raise(abort, 'refused'); end"));
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        for (int row = 1; row <= 3; ++row)
+            TypeIntoCell(sheet.GridView(), row, 1, QStringLiteral("8"));
+        Click(&sheet, "按钮1");
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList({"一班|1", "二班|1", "三班|1"}));
+        QCOMPARE(ui::Script::Asked(), QStringList());
+
+        // The next save on the same connection works again.
+        Execute(QStringLiteral("drop trigger refuse"));
+        Click(&sheet, "按钮1");
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList({"一班|8", "二班|8", "三班|8"}));
+    }
+
+    void reloadFromTwelveRowsToThree() {
+        QStringList twelve;
+        for (int n = 1; n <= 12; ++n)
+            twelve << QStringLiteral("旧%1班").arg(n);
+        AddDay(kDay, twelve);
+        Execute(QStringLiteral("update 卫生 set 纪男=4"));
+        AddDay(kDay.addDays(1), {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        QCOMPARE(sheet.Grid()->RowCount(), 13);
+
+        Click(&sheet, "按钮3");
+        QCOMPARE(sheet.Grid()->RowCount(), 4);
+        QCOMPARE(sheet.Grid()->ColumnCount(), 6);
+        QCOMPARE(RowTexts(*sheet.Grid()), QStringList({"甲|||||", "乙|||||", "丙|||||"}));
+        QCOMPARE(App().ClassNames, QStringList({"甲", "乙", "丙"}));
+        QCOMPARE(sheet.Grid()->CellText(0, 4), QStringLiteral(" 盆、鞋、牙具、包摆放"));
+    }
+
+    void dayMoves_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dateText");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("dateSql");
+        QTest::newRow("back over the end of February") << QDate(2010, 3, 1) << "按钮2"
+                                                       << "2010年2月28日"
+                                                       << "2010年2月28日 星期日"
+                                                       << "2010-2-28";
+        QTest::newRow("on into a leap day") << QDate(2008, 2, 28) << "按钮3"
+                                            << "2008年2月29日"
+                                            << "2008年2月29日 星期五"
+                                            << "2008-2-29";
+        QTest::newRow("on into the next year") << QDate(2009, 12, 31) << "按钮3"
+                                               << "2010年1月1日"
+                                               << "2010年1月1日 星期五"
+                                               << "2010-1-1";
+    }
+    void dayMoves() {
+        QFETCH(QDate, from);
+        QFETCH(QString, button);
+        QFETCH(QString, dateText);
+        QFETCH(QString, label);
+        QFETCH(QString, dateSql);
+        AddDay(from, {QStringLiteral("一班")});
+        const QDate to = from.addDays(button == QStringLiteral("按钮3") ? 1 : -1);
+        AddDay(to, {QStringLiteral("二班")});
+        Open(kClassroom, from);
+        InspectionSheetWindow sheet;
+        TypeIntoCell(sheet.GridView(), 1, 6, QStringLiteral("7"));
+
+        Click(&sheet, button.toUtf8().constData());
+        // The edit went into the day that was shown, without a question.
+        QCOMPARE(StoredRows(from, {QStringLiteral("卫生区")}), QStringList({"一班|7"}));
+        QCOMPARE(StoredRows(to, {QStringLiteral("卫生区")}), QStringList({"二班|null"}));
+        QCOMPARE(ui::Script::Asked(), QStringList());
+        QCOMPARE(App().selection.SelectedDateText, dateText);
+        QCOMPARE(LabelText(&sheet, "透明标签1"), label);
+        QCOMPARE(App().SheetDateSql, dateSql);
+        QCOMPARE(App().SheetModified, 0);
+        QCOMPARE(App().selection.SelectedArea, kClassroom);
+        QCOMPARE(RowTexts(*sheet.Grid()), QStringList({"二班||||||"}));
+    }
+
+    void dayWithoutRecords() {
+        AddDay(kDay.addDays(1), {QStringLiteral("一班")});
+        Execute(QStringLiteral("update 卫生 set 地面男=3"));
+        App().ClassNames = QStringList{QStringLiteral("上次")};
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        QCOMPARE(sheet.Grid()->RowCount(), 1);
+        QCOMPARE(sheet.Grid()->CellText(0, 5), QStringLiteral("门窗墙壁"));
+        QCOMPARE(App().ClassNames, QStringList());
+        QCOMPARE(App().SheetModified, 0);
+        Click(&sheet, "按钮1");
+        QCOMPARE(StoredRows(kDay.addDays(1), {QStringLiteral("地面男")}), QStringList({"一班|3"}));
+
+        // No database at all reads the same way.
+        QVERIFY(QFile::remove(DatabasePath()));
+        Click(&sheet, "按钮2");
+        QCOMPARE(sheet.Grid()->RowCount(), 1);
+        QVERIFY(!QFile::exists(DatabasePath()));
+    }
+
+    void closingAsksOnlyWithUnsavedEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("no edit") << "none" << false;
+        QTest::newRow("Delete on an empty cell") << "delete" << true;
+        QTest::newRow("a typed score") << "type" << true;
+        QTest::newRow("a score still in its editor") << "editor" << true;
+        QTest::newRow("a typed score, then saved") << "save" << false;
+        QTest::newRow("a typed score, then a day move") << "move" << false;
+    }
+    void closingAsksOnlyWithUnsavedEdits() {
+        QFETCH(QString, edit);
+        QFETCH(bool, asks);
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        grid::GridView* view = sheet.GridView();
+        if (edit == QStringLiteral("delete")) {
+            view->setCurrentIndex(view->model()->index(1, 2));
+            QTest::keyClick(view, Qt::Key_Delete);
+        } else if (edit != QStringLiteral("none")) {
+            TypeIntoCell(view, 1, 2, QStringLiteral("6"), edit != QStringLiteral("editor"));
+        }
+        if (edit == QStringLiteral("save"))
+            Click(&sheet, "按钮1");
+        if (edit == QStringLiteral("move"))
+            Click(&sheet, "按钮3");
+
+        ui::Script::QueueAnswer(ui::Answer::Yes);
+        sheet.close();
+        QCOMPARE(ui::Script::Asked(), asks ? QStringList{QStringLiteral("是否保存！")} : QStringList());
+        if (edit == QStringLiteral("editor"))
+            QCOMPARE(StoredRows(kDay, {QStringLiteral("走廊男")}), QStringList({"一班|6"}));
+    }
+
+    void everyWayOfClosingAsksOnce_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("yes");
+        for (const char* way : {"reject", "accept", "close", "escape"}) {
+            QTest::addRow("%s, Yes", way) << QString::fromLatin1(way) << true;
+            // After No the edits are still unsaved: a second pass through the closing would ask again.
+            QTest::addRow("%s, No", way) << QString::fromLatin1(way) << false;
+        }
+    }
+    void everyWayOfClosingAsksOnce() {
+        QFETCH(QString, way);
+        QFETCH(bool, yes);
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        // Opened the way the area window opens it; the edit and the closing happen while it is shown.
+        ui::Script::QueueModalAction([way](QDialog* dialog) {
+            auto* shown = static_cast<InspectionSheetWindow*>(dialog);
+            TypeIntoCell(shown->GridView(), 1, 1, QStringLiteral("5"));
+            if (way == QStringLiteral("reject"))
+                dialog->reject();
+            else if (way == QStringLiteral("accept"))
+                dialog->accept();
+            else if (way == QStringLiteral("close"))
+                dialog->close();
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        ui::Script::QueueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+        ui::ExecModal(&sheet);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(ui::Script::Asked(), QStringList{QStringLiteral("是否保存！")});
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList{yes ? "一班|5" : "一班|null"});
+    }
+
+    void answerNoLeavesTheStoredValues() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        {
+            InspectionSheetWindow sheet;
+            TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("9"));
+            Click(&sheet, "按钮1");
+            TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("3"));
+            TypeIntoCell(sheet.GridView(), 1, 2, QStringLiteral("4"));
+            ui::Script::QueueAnswer(ui::Answer::No);
+            sheet.close();
+            QVERIFY(!sheet.isVisible());
+            QCOMPARE(ui::Script::Asked(), QStringList{QStringLiteral("是否保存！")});
+        }
+        QCOMPARE(StoredRows(kDay, kBoysFields), QStringList({"一班|9|0|0|0|0"}));
+        InspectionSheetWindow reopened;
+        QCOMPARE(RowTexts(*reopened.Grid()), QStringList({"一班|9|0|0|0|0"}));
+    }
+};
+
+QTEST_MAIN(InspectionSheetTest)
+#include "inspection_sheet_guitest.moc"

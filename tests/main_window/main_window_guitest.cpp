@@ -1,0 +1,211 @@
+#include "main_window/main_window.h"
+
+#include "app/app_state.h"
+#include "platform/grid/grid_model.h"
+#include "platform/ini/ini_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/single_window.h"
+#include "settings/password_rules.h"
+#include "settings/settings_grid.h"
+#include "settings/settings_window.h"
+#include "support/inspection_rows.h"
+#include "support/work_folder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDateTime now) : now(std::move(now)) {}
+    QDateTime Now() const override { return now; }
+    QDateTime now;
+};
+
+// A settings file as the settings window saves it, with the given flags.
+void WriteSettingsFile(const WorkFolder& folder, const QVector<int>& disabledWeeks, bool byCurrentTime) {
+    grid::GridModel model(settings_grid::InitialRowCount, settings_grid::ColumnCount);
+    settings_grid::WriteFixedCells(model);
+    for (int week : disabledWeeks)
+        model.SetCell(week, settings_grid::FlagColumn, grid::CellType::Logical, true);
+    model.SetCell(settings_grid::ByCurrentTimeRow, settings_grid::FlagColumn, grid::CellType::Logical, byCurrentTime);
+    QVERIFY(model.SaveToFile(folder.File(QStringLiteral("data"))));
+}
+
+QVector<int> EnabledWeeks(const MainWindow& window) {
+    QVector<int> weeks;
+    for (int n = 1; n <= 20; ++n)
+        if (window.WeekButton(n)->isEnabled())
+            weeks << n;
+    return weeks;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        ResetAppState();
+        ui::Script::Start();
+    }
+    void cleanup() { ui::Script::Stop(); }
+
+    void layoutFollowsTheDesign() {
+        WorkFolder folder;
+        MainWindow window;
+        QCOMPARE(window.size(), QSize(745, 508));
+        QCOMPARE(window.WeekButton(1)->text(), QStringLiteral("第一周"));
+        QCOMPARE(window.WeekButton(20)->text(), QStringLiteral("第二十周"));
+        QCOMPARE(window.WeekButton(20)->geometry(), QRect(545, 320, 152, 30));
+        QCOMPARE(window.WeekButton(7)->geometry(), QRect(368, 98, 152, 30));
+        QCOMPARE(window.WeekLabel(11)->geometry(), QRect(403, 200, 80, 24));
+        auto* term = window.findChild<QPushButton*>(QStringLiteral("按钮6"));
+        auto* settings = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+        QVERIFY(term && settings);
+        QCOMPARE(term->text(), QStringLiteral("学期总计"));
+        QCOMPARE(settings->text(), QStringLiteral("设置"));
+        QCOMPARE(term->geometry(), QRect(424, 429, 80, 24));
+    }
+
+    void setUpShowsHeadingWeekDatesAndFlags() {
+        WorkFolder folder;
+        QVERIFY(ini::WriteItem(folder.File(QStringLiteral("sys.ini")), QStringLiteral("sys"), QStringLiteral("标题"),
+                               QStringLiteral("实验中学卫生检查")));
+        QVERIFY(folder.CopyTemplateAs());
+        // Records that begin on a Wednesday: week one is the Monday after.
+        QVERIFY(InsertInspectionRows(folder.File(QStringLiteral("sys.mdb")), QStringLiteral("一班"),
+                                     QDate(2017, 8, 30), 150));
+        WriteSettingsFile(folder, {2, 5}, false);
+
+        MainWindow window;
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("透明标签"))->text(), QStringLiteral("实验中学卫生检查"));
+        QCOMPARE(App().DataDirectory, QDir::currentPath());
+        QCOMPARE(App().WeekStartDates.size(), 20);
+        QCOMPARE(window.WeekLabel(1)->text(), QStringLiteral("2017年9月4日"));
+        QCOMPARE(window.WeekLabel(20)->text(), QStringLiteral("2018年1月15日"));
+        QVector<int> expected;
+        for (int n = 1; n <= 20; ++n)
+            if (n != 2 && n != 5)
+                expected << n;
+        QCOMPARE(EnabledWeeks(window), expected);
+        QVERIFY2(!ui::SingleWindow<SettingsWindow>::Find(), "the set-up closes the settings window");
+        QVERIFY(ui::Script::Asked().isEmpty());
+    }
+
+    void noMondayLeavesEverythingEmptyAndDisabled() {
+        WorkFolder folder;
+        WriteSettingsFile(folder, {}, false);
+        MainWindow window;
+        QCOMPARE(App().WeekStartDates, QStringList(20, QString()));
+        for (int n = 1; n <= 20; ++n) {
+            QVERIFY(window.WeekLabel(n)->text().isEmpty());
+            QVERIFY(!window.WeekButton(n)->isEnabled());
+        }
+        QVERIFY(!QFile::exists(folder.File(QStringLiteral("sys.mdb"))));
+        QVERIFY(ui::Script::Asked().isEmpty());
+    }
+
+    void byCurrentTimeEnablesTheCurrentWeekAndMidnightRefreshMovesIt() {
+        WorkFolder folder;
+        QVERIFY(folder.CopyTemplateAs());
+        QVERIFY(InsertInspectionRows(folder.File(QStringLiteral("sys.mdb")), QStringLiteral("一班"),
+                                     QDate(2017, 9, 4), 141));
+        WriteSettingsFile(folder, {1, 2, 3, 4}, true);
+        auto clock = std::make_shared<FixedClock>(QDateTime(QDate(2017, 9, 24), QTime(8, 5, 3))); // a Sunday
+        MainWindow window(clock);
+        QCOMPARE(EnabledWeeks(window), QVector<int>({3}));
+
+        window.OnClockTick();
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("透明标签21"))->text(),
+                 QStringLiteral("2017-09-24  08:05:03"));
+
+        for (const QTime& time : {QTime(23, 59, 57), QTime(23, 59, 59)}) {
+            clock->now = QDateTime(QDate(2017, 9, 24), time);
+            window.OnClockTick();
+            QVERIFY(!window.MidnightPause()->isActive());
+        }
+        clock->now = QDateTime(QDate(2017, 9, 24), QTime(23, 59, 58));
+        window.OnClockTick();
+        QVERIFY(window.MidnightPause()->isActive());
+        window.MidnightPause()->stop();
+        clock->now = QDateTime(QDate(2017, 9, 25), QTime(0, 0, 3)); // Monday of week four
+        window.OnMidnightPauseElapsed();
+        QCOMPARE(EnabledWeeks(window), QVector<int>({4}));
+    }
+
+    void settingsOpenOnlyAfterTheRightPasswordAndSaveStoresEverything() {
+        WorkFolder folder;
+        WriteSettingsFile(folder, {}, false);
+        MainWindow window;
+        auto* settingsButton = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
+
+        ui::Script::QueueInput(QStringLiteral("wrong")); // no password set: only an empty entry opens
+        QTest::mouseClick(settingsButton, Qt::LeftButton);
+        QCOMPARE(ui::Script::Asked(), QStringList({QStringLiteral("请输入密码")}));
+        QVERIFY(!ui::SingleWindow<SettingsWindow>::Find() || !ui::SingleWindow<SettingsWindow>::Find()->isVisible());
+
+        ui::Script::QueueInput(QString());
+        QTest::mouseClick(settingsButton, Qt::LeftButton);
+        SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
+        QVERIFY(settings && settings->isVisible());
+        QCOMPARE(settings->geometry().size(), QSize(490, 469));
+        QCOMPARE(settings->Grid()->CellText(0, 0), QStringLiteral("设置班级"));
+        QCOMPARE(settings->Grid()->CellText(20, 3), QStringLiteral("第二十周"));
+        QCOMPARE(settings->Grid()->CellText(21, 3), QStringLiteral("按现行时间"));
+        QVERIFY(settings->Grid()->IsProtected(21, 3));
+
+        settings->findChild<QLineEdit*>(QStringLiteral("编辑框4"))->setText(QStringLiteral("新密码"));
+        settings->findChild<QPlainTextEdit*>(QStringLiteral("编辑框2"))->setPlainText(QStringLiteral("新标题"));
+        settings->Grid()->SetCell(1, 0, grid::CellType::Text, QStringLiteral("初一(1)班"));
+        QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
+        QVERIFY(!ui::SingleWindow<SettingsWindow>::Find());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("透明标签"))->text(), QStringLiteral("新标题"));
+        QCOMPARE(ini::ReadItem(folder.File(QStringLiteral("sys.ini")), QStringLiteral("sys"), QStringLiteral("标题")),
+                 QStringLiteral("新标题"));
+
+        grid::GridModel saved(1, 1);
+        QVERIFY(saved.LoadFromFile(folder.File(QStringLiteral("data"))));
+        QCOMPARE(saved.CellText(1, 0), QStringLiteral("初一(1)班"));
+        const QString storedPassword = saved.CellText(2, 2);
+        QVERIFY(password_rules::IsStoredForm(storedPassword));
+        QVERIFY(!folder.ReadBytes(QStringLiteral("data")).contains("新密码"));
+
+        QTest::qWait(0); // let the closed window go
+        ui::Script::QueueInput(QString());
+        QTest::mouseClick(settingsButton, Qt::LeftButton);
+        QVERIFY(!ui::SingleWindow<SettingsWindow>::Find()->isVisible());
+        ui::Script::QueueInput(QStringLiteral("新密码"));
+        QTest::mouseClick(settingsButton, Qt::LeftButton);
+        settings = ui::SingleWindow<SettingsWindow>::Find();
+        QVERIFY(settings->isVisible());
+        QVERIFY2(settings->Grid()->CellText(2, 2).isEmpty(), "the password never shows in the grid");
+        QVERIFY(settings->findChild<QLineEdit*>(QStringLiteral("编辑框4"))->text().isEmpty());
+    }
+
+    void clearTextPasswordOfAnOlderFileIsAcceptedAndStoredHashed() {
+        WorkFolder folder;
+        grid::GridModel model(settings_grid::InitialRowCount, settings_grid::ColumnCount);
+        settings_grid::WriteFixedCells(model);
+        model.SetCell(2, 2, grid::CellType::Text, QStringLiteral("1234"));
+        QVERIFY(model.SaveToFile(folder.File(QStringLiteral("data"))));
+        MainWindow window;
+        ui::Script::QueueInput(QStringLiteral("1234"));
+        window.OnSettingsClicked();
+        SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
+        QVERIFY(settings && settings->isVisible());
+        settings->OnSaveAndCloseClicked();
+        grid::GridModel saved(1, 1);
+        QVERIFY(saved.LoadFromFile(folder.File(QStringLiteral("data"))));
+        QVERIFY(password_rules::IsStoredForm(saved.CellText(2, 2)));
+        QVERIFY(password_rules::Matches(QStringLiteral("1234"), saved.CellText(2, 2)));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_guitest.moc"

@@ -1,0 +1,290 @@
+#include "platform/grid/grid_view.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using grid::CellType;
+using grid::GridModel;
+using grid::GridView;
+
+class GridViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void headerRowIsTheHeaderAndHidden();
+    void typingReplacesAndEnterMovesDown();
+    void tabCommitsAndMovesRight();
+    void numberColumnsTakeOnlyNumbers();
+    void dateColumnEditsADate();
+    void deleteClearsTheCurrentCell();
+    void checkBoxTogglesWithSpaceAndClick();
+    void protectedCellsStayAsTheyAre();
+    void programWritesRaiseNoNotification();
+    void currentCellStaysInStep();
+    void rangeSettingsReachTheScreen();
+
+private:
+    QModelIndex At(int row, int column) const { return m_model->index(row, column); }
+    // Types as a user does: each key goes to the widget that has the focus, the open editor included.
+    static void Type(const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    void Select(int row, int column) { m_view->setCurrentIndex(At(row, column)); }
+
+    GridModel* m_model = nullptr;
+    GridView* m_view = nullptr;
+    QSignalSpy* m_content = nullptr;
+    QSignalSpy* m_cell = nullptr;
+    QSignalSpy* m_keys = nullptr;
+};
+
+// Columns: 0 text, 1 date, 2 number, 3 protected texts, 4 logical, as on the settings window.
+void GridViewTest::init() {
+    m_model = new GridModel(22, 5);
+    m_model->SetCell(0, 0, CellType::Text, "设置班级");
+    m_model->SetCell(0, 1, CellType::Text, "起始日期");
+    m_model->SetColumnType(1, CellType::Date);
+    m_model->SetColumnWidth(1, 80);
+    m_model->SetColumnType(2, CellType::Number);
+    m_model->SetColumnType(4, CellType::Logical);
+    for (int row = 1; row < 22; ++row)
+        m_model->SetCell(row, 3, CellType::Text, QString("第%1周").arg(row));
+    m_model->SetProtected(1, 3, 21, 3, true);
+    m_view = new GridView(m_model);
+    m_model->setParent(m_view);
+    m_view->resize(400, 400);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    m_view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_view));
+    m_view->setFocus();
+    m_content = new QSignalSpy(m_view, &GridView::ContentChanged);
+    m_cell = new QSignalSpy(m_view, &GridView::CellChanged);
+    m_keys = new QSignalSpy(m_view, &GridView::KeyDown);
+}
+
+void GridViewTest::cleanup() {
+    delete m_content;
+    delete m_cell;
+    delete m_keys;
+    delete m_view;
+}
+
+void GridViewTest::headerRowIsTheHeaderAndHidden() {
+    QVERIFY(m_view->isRowHidden(0));
+    QVERIFY(!m_view->isRowHidden(1));
+    QVERIFY(m_view->verticalHeader()->isHidden());
+    QVERIFY(!m_view->horizontalHeader()->isHidden());
+    QCOMPARE(m_view->horizontalHeader()->model()->headerData(1, Qt::Horizontal).toString(), QString("起始日期"));
+    QCOMPARE(m_view->columnWidth(1), 80);
+    QCOMPARE(m_view->columnWidth(0), m_model->DefaultColumnWidth());
+    QCOMPARE(m_view->rowHeight(1), 24);
+
+    m_model->SetCell(0, 2, CellType::Text, "设置周数");
+    QCOMPARE(m_view->horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), QString("设置周数"));
+    m_model->SetRowHeight(30);
+    m_model->InsertRow();
+    QCOMPARE(m_view->rowHeight(22), 30);
+
+    // A load resets the model; the header row must stay hidden afterwards.
+    QTemporaryDir dir;
+    QVERIFY(m_model->SaveToFile(dir.filePath("data")));
+    QVERIFY(m_model->LoadFromFile(dir.filePath("data")));
+    QVERIFY(m_view->isRowHidden(0));
+    QCOMPARE(m_view->columnWidth(1), 80);
+}
+
+void GridViewTest::typingReplacesAndEnterMovesDown() {
+    m_model->SetCell(1, 0, CellType::Text, "old");
+    Select(1, 0);
+    QString seen;
+    connect(m_view, &GridView::CellChanged, this, [&](int row, int column) { seen = m_model->CellText(row, column); });
+
+    Type("abc");
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(m_content->count(), 0);
+    Press(Qt::Key_Return);
+
+    QCOMPARE(m_model->CellText(1, 0), QString("abc"));
+    QCOMPARE(seen, QString("abc"));
+    QCOMPARE(m_content->count(), 1);
+    QCOMPARE(m_cell->count(), 1);
+    QCOMPARE(m_cell->at(0), (QList<QVariant>{1, 0}));
+    QCOMPARE(m_view->currentIndex(), At(2, 0));
+    QVERIFY(!m_view->IsEditing());
+    // Every key once: the one that opened the editor is not reported twice.
+    QCOMPARE(m_keys->count(), 4);
+    QCOMPARE(m_keys->last().at(0).toInt(), int(Qt::Key_Return));
+
+    Press(Qt::Key_Return); // Enter outside an editor moves down as well
+    QCOMPARE(m_view->currentIndex(), At(3, 0));
+}
+
+void GridViewTest::tabCommitsAndMovesRight() {
+    Select(5, 0);
+    Type("x");
+    Press(Qt::Key_Tab);
+    QCOMPARE(m_model->CellText(5, 0), QString("x"));
+    QCOMPARE(m_view->currentIndex(), At(5, 1));
+    QVERIFY(!m_view->IsEditing());
+    QCOMPARE(m_cell->count(), 1);
+}
+
+void GridViewTest::numberColumnsTakeOnlyNumbers() {
+    m_model->SetCell(2, 2, CellType::Text, "8");
+    Select(2, 2);
+    Type("a");
+    QVERIFY2(!m_view->IsEditing(), "a letter must not open a number cell");
+    QCOMPARE(m_model->CellText(2, 2), QString("8"));
+
+    Type("-9x.5");
+    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("-9.5"));
+    Press(Qt::Key_Return);
+    QCOMPARE(m_model->CellText(2, 2), QString("-9.5"));
+    QCOMPARE(m_model->GetCell(2, 2).type, CellType::Number);
+    QCOMPARE(m_cell->count(), 1);
+
+    Select(3, 2);
+    Type("7.");
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    Press(Qt::Key_Return);
+    QVERIFY(m_view->IsEditing()); // an unfinished number stays in the editor
+    Press(Qt::Key_Escape);
+    QCOMPARE(m_model->GetCell(3, 2).type, CellType::Empty);
+    QCOMPARE(m_cell->count(), 1);
+}
+
+void GridViewTest::dateColumnEditsADate() {
+    Select(1, 1);
+    Press(Qt::Key_F2);
+    auto* editor = m_view->findChild<QDateEdit*>();
+    QVERIFY(editor);
+    editor->setDate(QDate(2023, 9, 4));
+    Press(Qt::Key_Return);
+    QCOMPARE(m_model->GetCell(1, 1).type, CellType::Date);
+    QCOMPARE(m_model->CellDate(1, 1), QDate(2023, 9, 4));
+    QCOMPARE(m_model->data(At(1, 1), Qt::DisplayRole).toString(), QString("2023-9-4"));
+    QCOMPARE(m_cell->count(), 1);
+}
+
+void GridViewTest::deleteClearsTheCurrentCell() {
+    m_model->SetCell(4, 2, CellType::Text, "7");
+    Select(4, 2);
+    Press(Qt::Key_Delete);
+    QCOMPARE(m_model->GetCell(4, 2).type, CellType::Empty);
+    QCOMPARE(m_cell->count(), 1);
+    QCOMPARE(m_content->count(), 1);
+    QCOMPARE(m_keys->count(), 1);
+    QCOMPARE(m_keys->at(0).at(0).toInt(), int(Qt::Key_Delete));
+
+    // On an empty or a protected cell the key is still reported, but nothing changes.
+    Press(Qt::Key_Delete);
+    Select(4, 3);
+    Press(Qt::Key_Delete);
+    QCOMPARE(m_model->CellText(4, 3), QString("第4周"));
+    QCOMPARE(m_cell->count(), 1);
+    QCOMPARE(m_keys->count(), 3);
+
+    Press(Qt::Key_Down); // other keys keep their usual effect
+    QCOMPARE(m_view->currentIndex(), At(5, 3));
+    QCOMPARE(m_keys->count(), 4);
+}
+
+void GridViewTest::checkBoxTogglesWithSpaceAndClick() {
+    QPoint seenCurrent;
+    bool seenValue = false;
+    connect(m_view, &GridView::CellChanged, this, [&] {
+        seenCurrent = {m_model->CurrentRow(), m_model->CurrentColumn()};
+        seenValue = m_model->CellLogical(21, 4);
+    });
+    Select(21, 4);
+    Press(Qt::Key_Space);
+    QVERIFY(m_model->CellLogical(21, 4));
+    QCOMPARE(m_cell->count(), 1);
+    QCOMPARE(seenCurrent, QPoint(21, 4));
+    QVERIFY(seenValue);
+
+    Select(1, 0);
+    m_view->scrollTo(At(3, 4));
+    const QRect cell = m_view->visualRect(At(3, 4));
+    const QPoint box(cell.left() + 10, cell.center().y());
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, box);
+    QVERIFY(m_model->CellLogical(3, 4));
+    QCOMPARE(m_cell->count(), 2);
+    QCOMPARE(seenCurrent, QPoint(3, 4)); // the click makes the cell current before it toggles
+}
+
+void GridViewTest::protectedCellsStayAsTheyAre() {
+    Select(2, 3);
+    Type("z");
+    Press(Qt::Key_F2);
+    const QRect cell = m_view->visualRect(At(2, 3));
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!m_view->IsEditing());
+    QCOMPARE(m_model->CellText(2, 3), QString("第2周"));
+    QCOMPARE(m_cell->count(), 0);
+}
+
+void GridViewTest::programWritesRaiseNoNotification() {
+    Select(2, 0);
+    m_model->SetCell(2, 0, CellType::Text, "一班");
+    m_model->SetCell(3, 4, CellType::Logical, true);
+    m_model->ClearCell(2, 0);
+    m_model->InsertRow();
+    m_model->DeleteRow(22);
+    m_model->SetRowCount(30);
+    m_model->SetColumnCount(6);
+    QTemporaryDir dir;
+    QVERIFY(m_model->SaveToFile(dir.filePath("data")));
+    QVERIFY(m_model->LoadFromFile(dir.filePath("data")));
+    QCOMPARE(m_content->count(), 0);
+    QCOMPARE(m_cell->count(), 0);
+    QCOMPARE(m_keys->count(), 0);
+}
+
+void GridViewTest::currentCellStaysInStep() {
+    m_model->SetCurrentCell(3, 2);
+    QCOMPARE(m_view->currentIndex(), At(3, 2));
+    Select(5, 0);
+    QCOMPARE(m_model->CurrentRow(), 5);
+    QCOMPARE(m_model->CurrentColumn(), 0);
+    Press(Qt::Key_Right);
+    QCOMPARE(m_model->CurrentColumn(), 1);
+
+    m_model->InsertRow();
+    m_model->InsertRow();
+    m_model->SetCurrentCell(23, 0);
+    m_model->DeleteRow(22);
+    QCOMPARE(m_model->CurrentRow(), 22);
+    QCOMPARE(m_view->currentIndex(), At(22, 0));
+    m_model->DeleteRow(22);
+    QCOMPARE(m_model->CurrentRow(), 21);
+    QCOMPARE(m_view->currentIndex(), At(21, 0));
+}
+
+void GridViewTest::rangeSettingsReachTheScreen() {
+    m_model->Merge(21, 0, 21, 4);
+    QCOMPARE(m_view->columnSpan(21, 0), 5);
+    QCOMPARE(m_view->rowSpan(21, 0), 1);
+    m_model->SetRangeStyle(21, 0, 21, 0, 3);
+    const QFont font = m_model->data(At(21, 0), Qt::FontRole).value<QFont>();
+    QVERIFY(font.bold());
+    QVERIFY(font.italic());
+    m_model->SetRowCount(21);
+    QCOMPARE(m_view->columnSpan(20, 0), 1);
+}
+
+QTEST_MAIN(GridViewTest)
+#include "grid_view_guitest.moc"

@@ -1,0 +1,152 @@
+#include "platform/ini/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QString Path() const { return m_dir.filePath(QStringLiteral("sys.ini")); }
+
+    void WriteBytes(const QByteArray& bytes) const {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Bytes() const {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IniFileTest, ValuesSurviveTheRoundTrip) {
+    const std::vector<std::pair<QString, QString>> items = {
+        {QStringLiteral("skin"), QStringLiteral("5")},
+        {QStringLiteral("标题"), QStringLiteral("实验中学卫生检查评比")},
+        {QStringLiteral("备注"), QStringLiteral("第一行\n第二行\r\n第三行\n")},
+        {QStringLiteral("路径"), QStringLiteral("D:\\数据\\new\\\\n")},
+        {QStringLiteral("空白"), QStringLiteral("  前后空白 \t")},
+        {QStringLiteral("等号"), QStringLiteral("a=b [c] ;d")},
+        {QStringLiteral("空"), QString()},
+    };
+    for (const auto& [key, value] : items)
+        ASSERT_TRUE(ini::WriteItem(Path(), "sys", key, value));
+    for (const auto& [key, value] : items)
+        EXPECT_EQ(ini::ReadItem(Path(), "sys", key), value) << key.toStdString();
+
+    // One line per item: the line breaks inside values are escaped, and the file is UTF-8 without BOM.
+    const QByteArray bytes = Bytes();
+    EXPECT_EQ(bytes.count('\n'), 1 + qsizetype(items.size()));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("备注=第一行\\n第二行\\r\\n第三行\\n\n").toUtf8()));
+}
+
+TEST_F(IniFileTest, SectionsAndKeysCompareExactly) {
+    WriteBytes("[sys]\n标题一=甲\nSkin=9\n[SYS]\n标题=乙\n[sys]\n标题=丙\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "丙");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题一"), "甲");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标"), "");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "");
+    EXPECT_EQ(ini::ReadItem(Path(), "SYS", "标题"), "乙");
+}
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyReadsEmpty) {
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "");
+    WriteBytes("; 只有注释\n[other]\nskin=3\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "");
+    WriteBytes("[sys]\n标题=甲\n;skin=4\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "");
+}
+
+TEST_F(IniFileTest, WritingCreatesTheFile) {
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "5"));
+    EXPECT_EQ(Bytes(), "[sys]\nskin=5\n");
+}
+
+TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
+    const QByteArray original = "; 卫生检查设置\n"
+                                "[other]\n"
+                                "skin=1\n"
+                                "\n"
+                                "[sys]\n"
+                                "  标题 = 旧标题  \n"
+                                "# 备注在下面\n"
+                                "备注=甲\\n乙\n"
+                                "\n"
+                                "[later]\n"
+                                "x=1";
+    WriteBytes(original);
+
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "标题", "新标题"));
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "7"));
+    ASSERT_TRUE(ini::WriteItem(Path(), "new", "备注", "丙"));
+    EXPECT_EQ(Bytes().toStdString(), "; 卫生检查设置\n"
+                                     "[other]\n"
+                                     "skin=1\n"
+                                     "\n"
+                                     "[sys]\n"
+                                     "标题=新标题\n"
+                                     "# 备注在下面\n"
+                                     "备注=甲\\n乙\n"
+                                     "skin=7\n"
+                                     "\n"
+                                     "[later]\n"
+                                     "x=1\n"
+                                     "\n"
+                                     "[new]\n"
+                                     "备注=丙\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "other", "skin"), "1");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "甲\n乙");
+}
+
+TEST_F(IniFileTest, Gb18030FileIsReadAndRewrittenAsUtf8) {
+    // "标题=卫生检查" and "备注=第一行" in GB18030, with Windows line breaks and a comment.
+    WriteBytes("; \xd7\xa2\xca\xcd\r\n[sys]\r\n\xb1\xea\xcc\xe2=\xce\xc0\xc9\xfa\xbc\xec\xb2\xe9\r\n"
+               "\xb1\xb8\xd7\xa2=\xb5\xda\xd2\xbb\xd0\xd0\r\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "卫生检查");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "第一行");
+
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "12"));
+    const QByteArray bytes = Bytes();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_EQ(text, "; 注释\r\n[sys]\r\n标题=卫生检查\r\n备注=第一行\r\nskin=12\r\n");
+}
+
+TEST_F(IniFileTest, WriteIsAtomicAndFailuresLoseNothing) {
+    WriteBytes("[sys]\nskin=3\n");
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "4"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sys.ini"});
+
+    QString error;
+    for (const QString& key : {QStringLiteral(""), QStringLiteral("a=b"), QStringLiteral("a\nb"),
+                               QStringLiteral(" skin"), QStringLiteral(";skin")}) {
+        error.clear();
+        EXPECT_FALSE(ini::WriteItem(Path(), "sys", key, "9", &error)) << key.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(ini::WriteItem(Path(), "s]ys", "skin", "9"));
+    EXPECT_EQ(Bytes(), "[sys]\nskin=4\n");
+
+    const QString inMissingFolder = m_dir.filePath("missing/sys.ini");
+    error.clear();
+    EXPECT_FALSE(ini::WriteItem(inMissingFolder, "sys", "skin", "4", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(inMissingFolder));
+
+    // A path that cannot be read as a file (a folder) is an error, not an empty file to overwrite.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.ini"));
+    EXPECT_FALSE(ini::WriteItem(m_dir.filePath("folder.ini"), "sys", "skin", "4", &error));
+    EXPECT_EQ(ini::ReadItem(m_dir.filePath("folder.ini"), "sys", "skin"), "");
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "platform/db/connection.h"
+#include "platform/db/record_set.h"
+#include "store/term_build.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TermBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("sys.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TEMPLATE_DB_PATH), m_path));
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Every record in storage order, with the scores all NULL as a new record has them.
+    QVector<store::TermRecord> StoredRecords() {
+        db::Connection connection;
+        EXPECT_TRUE(connection.Open(m_path, QString()));
+        db::RecordSet set(&connection);
+        EXPECT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+        QVector<store::TermRecord> records;
+        for (; !set.IsEof(); set.Next()) {
+            records.append({set.ReadText(QStringLiteral("班级")), set.ReadDate(QStringLiteral("日期"))});
+            EXPECT_TRUE(set.IsNull(QStringLiteral("卫生区")));
+        }
+        return records;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(TermBuildTest, ThreeClassesTwentyWeeksGive423RecordsClassByClass) {
+    const QStringList classes = {"初一(1)班", "初一(2)班", "初一(3)班", "", "初一(4)班"};
+    QString error;
+    ASSERT_TRUE(store::BuildTermRecords(m_path, classes, QDate(2017, 9, 4), QStringLiteral("20"), &error))
+        << error.toStdString();
+
+    const QVector<store::TermRecord> records = StoredRecords();
+    ASSERT_EQ(records.size(), 423);
+    for (int c = 0; c < 3; ++c) {
+        for (int d = 0; d < 141; ++d)
+            ASSERT_EQ(records[c * 141 + d], (store::TermRecord{classes[c], QDate(2017, 9, 4).addDays(d)}));
+    }
+    EXPECT_EQ(records[140].date, QDate(2018, 1, 22));
+    EXPECT_EQ(records, store::TermRecords(classes, QDate(2017, 9, 4), 20));
+}
+
+TEST(TermRecords, WeekCountGivesDaysPerClass) {
+    const struct {
+        const char* cell;
+        int days;
+    } cases[] = {
+        {"", 1},  {"0", 1},      {"-3", 1},     {"0.1", 1}, {"abc", 1}, {"2.5", 18}, {"20", 141},
+        {"1", 8}, {" 20 ", 141}, {"20周", 141}, {"+2", 15}, {".5", 4},  {"1e1", 71},
+    };
+    for (const auto& c : cases) {
+        const double weeks = store::WeekCountFromText(QString::fromUtf8(c.cell));
+        EXPECT_EQ(store::TermDayCount(weeks), c.days) << c.cell;
+        const QVector<store::TermRecord> records = store::TermRecords({"甲", "乙"}, QDate(2017, 9, 6), weeks);
+        ASSERT_EQ(records.size(), 2 * c.days) << c.cell;
+        // The first day is the start date whatever its weekday.
+        EXPECT_EQ(records.first(), (store::TermRecord{"甲", QDate(2017, 9, 6)}));
+        EXPECT_EQ(records.last(), (store::TermRecord{"乙", QDate(2017, 9, 6).addDays(c.days - 1)}));
+    }
+}
+
+TEST(TermRecords, ClassListEndsAtTheFirstEmptyCell) {
+    const struct {
+        QStringList column;
+        QStringList classes;
+    } cases[] = {
+        {{}, {}},
+        {{"", "甲"}, {}},
+        {{"甲", "乙", "", "丙"}, {"甲", "乙"}},
+        {{"甲", " ", "乙"}, {"甲", " ", "乙"}},
+        {{"甲", "甲"}, {"甲", "甲"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store::ClassListFromColumn(c.column), c.classes) << c.column.join('|').toStdString();
+}
+
+TEST_F(TermBuildTest, EmptyClassListAppendsNothing) {
+    EXPECT_TRUE(store::BuildTermRecords(m_path, {"", "甲"}, QDate(2017, 9, 4), QStringLiteral("20")));
+    // With no class the start date is never used.
+    EXPECT_TRUE(store::BuildTermRecords(m_path, {}, QDate(), QString()));
+    EXPECT_TRUE(StoredRecords().isEmpty());
+}
+
+TEST_F(TermBuildTest, SecondBuildAppendsAfterTheFirst) {
+    ASSERT_TRUE(store::BuildTermRecords(m_path, {"甲", "乙"}, QDate(2017, 9, 4), QStringLiteral("1")));
+    ASSERT_TRUE(store::BuildTermRecords(m_path, {"甲", "乙"}, QDate(2017, 9, 4), QStringLiteral("1")));
+    const QVector<store::TermRecord> once = store::TermRecords({"甲", "乙"}, QDate(2017, 9, 4), 1);
+    EXPECT_EQ(StoredRecords(), once + once);
+}
+
+TEST_F(TermBuildTest, ClassNamesAreStoredExactly) {
+    const QStringList names = {"初一'1\"班", "  ", " 初二 (2) 班 ", QString(100, QChar(u'班')), "a;--"};
+    ASSERT_TRUE(store::BuildTermRecords(m_path, names, QDate(2017, 9, 4), QStringLiteral("0")));
+    EXPECT_EQ(StoredRecords(), store::TermRecords(names, QDate(2017, 9, 4), 0));
+}
+
+TEST_F(TermBuildTest, RefusedBuildAppendsNothing) {
+    QString error;
+    EXPECT_FALSE(store::BuildTermRecords(m_path, {"甲"}, QDate(), QStringLiteral("20"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(store::BuildTermRecords(m_path, {"甲"}, QDate(2017, 9, 4), QStringLiteral("1e9"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(StoredRecords().isEmpty());
+
+    const QString missing = m_dir.filePath(QStringLiteral("missing.mdb"));
+    error.clear();
+    EXPECT_FALSE(store::BuildTermRecords(missing, {"甲"}, QDate(2017, 9, 4), QStringLiteral("1"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
