@@ -139,6 +139,42 @@ private slots:
         QCOMPARE(EnabledWeeks(window), QVector<int>({4}));
     }
 
+    void midnightRefreshRereadsEverythingAndClosesOpenSettings() {
+        WorkFolder folder;
+        QVERIFY(folder.CopyTemplateAs());
+        QVERIFY(InsertInspectionRows(folder.File(QStringLiteral("sys.mdb")), QStringLiteral("一班"),
+                                     QDate(2017, 9, 4), 141));
+        WriteSettingsFile(folder, {}, true);
+        auto clock = std::make_shared<FixedClock>(QDateTime(QDate(2017, 9, 19), QTime(23, 59, 58))); // Tuesday
+        MainWindow window(clock);
+        QCOMPARE(EnabledWeeks(window), QVector<int>({3}));
+
+        ui::Script::QueueInput(QString());
+        window.OnSettingsClicked();
+        SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
+        QVERIFY(settings && settings->isVisible());
+        settings->Grid()->SetCell(1, 0, grid::CellType::Text, QStringLiteral("未保存的班级"));
+        QVERIFY(ini::WriteItem(folder.File(QStringLiteral("sys.ini")), QStringLiteral("sys"), QStringLiteral("标题"),
+                               QStringLiteral("改过的标题")));
+
+        window.OnClockTick();
+        window.OnClockTick(); // a second tick in the same second starts no second pause
+        QVERIFY(window.MidnightPause()->isActive());
+        QVERIFY(window.WeekButton(3)->isEnabled());
+        // The pause is a single-shot timer, so the window keeps answering meanwhile.
+        QVERIFY(window.MidnightPause()->isSingleShot());
+        QCOMPARE(window.MidnightPause()->interval(), 5000);
+        window.MidnightPause()->stop();
+        clock->now = QDateTime(QDate(2017, 9, 20), QTime(0, 0, 3)); // Wednesday
+        window.OnMidnightPauseElapsed();
+        QCOMPARE(EnabledWeeks(window), QVector<int>({3}));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("透明标签"))->text(), QStringLiteral("改过的标题"));
+        QVERIFY(!ui::SingleWindow<SettingsWindow>::Find());
+        grid::GridModel saved(1, 1);
+        QVERIFY(saved.LoadFromFile(folder.File(QStringLiteral("data"))));
+        QVERIFY(saved.CellText(1, 0).isEmpty());
+    }
+
     void settingsOpenOnlyAfterTheRightPasswordAndSaveStoresEverything() {
         WorkFolder folder;
         WriteSettingsFile(folder, {}, false);
