@@ -4,38 +4,21 @@
 #include "entry/inspection_sheet_window.h"
 #include "platform/dates/dates.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QLabel* MakeRedLabel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(geometry);
-    label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 AreaChoiceWindow::AreaChoiceWindow() {
     setWindowTitle(QString());
     setFixedSize(380, 250);
-    m_dateLabel = MakeRedLabel(this, "透明标签1", QRect(128, 40, 88, 16));
+    m_dateLabel = ui::MakeTransparentLabel(this, "透明标签1", QRect(128, 40, 88, 16), QStringLiteral("rgb(255, 0, 0)"));
     m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_weekdayLabel = MakeRedLabel(this, "透明标签2", QRect(224, 40, 46, 16));
-    QPushButton* boys = MakeButton(this, "按钮1", QStringLiteral("男生寝室"), QRect(56, 80, 80, 48));
-    QPushButton* girls = MakeButton(this, "按钮2", QStringLiteral("女生寝室"), QRect(152, 80, 80, 48));
-    QPushButton* classroom = MakeButton(this, "按钮3", QStringLiteral("教室卫生区"), QRect(254, 79, 80, 48));
+    m_weekdayLabel =
+        ui::MakeTransparentLabel(this, "透明标签2", QRect(224, 40, 46, 16), QStringLiteral("rgb(255, 0, 0)"));
+    QPushButton* boys = ui::MakeButton(this, "按钮1", QStringLiteral("男生寝室"), QRect(56, 80, 80, 48));
+    QPushButton* girls = ui::MakeButton(this, "按钮2", QStringLiteral("女生寝室"), QRect(152, 80, 80, 48));
+    QPushButton* classroom = ui::MakeButton(this, "按钮3", QStringLiteral("教室卫生区"), QRect(254, 79, 80, 48));
     connect(boys, &QPushButton::clicked, this, &AreaChoiceWindow::OnBoysDormClicked);
     connect(girls, &QPushButton::clicked, this, &AreaChoiceWindow::OnGirlsDormClicked);
     connect(classroom, &QPushButton::clicked, this, &AreaChoiceWindow::OnClassroomClicked);

@@ -8,6 +8,7 @@
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 #include "store/inspection_record.h"
 
 #include <QCloseEvent>
@@ -35,24 +36,6 @@ QFont SongFont(int pixelSize, bool bold) {
     return font;
 }
 
-QLabel* MakeTransparentLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& colour) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(geometry);
-    // Enter belongs to the grid, never to a default button of the dialog.
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 InspectionSheetWindow::InspectionSheetWindow()
@@ -68,11 +51,12 @@ InspectionSheetWindow::InspectionSheetWindow()
 InspectionSheetWindow::~InspectionSheetWindow() = default;
 
 void InspectionSheetWindow::BuildUnits() {
-    m_title = MakeTransparentLabel(this, "透明标签2", QRect(104, 8, 336, 32), QStringLiteral("rgb(128, 0, 0)"));
+    m_title = ui::MakeTransparentLabel(this, "透明标签2", QRect(104, 8, 336, 32), QStringLiteral("rgb(128, 0, 0)"));
     m_title->setFont(SongFont(24, true));
     m_title->setAlignment(Qt::AlignCenter);
 
-    m_dateLabel = MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 128, 24), QStringLiteral("rgb(255, 0, 0)"));
+    m_dateLabel =
+        ui::MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 128, 24), QStringLiteral("rgb(255, 0, 0)"));
 
     m_gridModel->SetDefaultColumnWidth(sheet_columns::DefaultColumnWidth);
     m_gridModel->SetRowHeight(sheet_columns::RowHeight);
@@ -81,9 +65,9 @@ void InspectionSheetWindow::BuildUnits() {
     m_gridView->setGeometry(16, 48, 528, 648);
 
     // Made after the grid, so the buttons lie above it, to the right of its last column.
-    QPushButton* save = MakeButton(this, "按钮1", QStringLiteral("保存"), QRect(472, 264, 48, 24));
-    QPushButton* previousDay = MakeButton(this, "按钮2", QStringLiteral("前一天"), QRect(472, 300, 48, 32));
-    QPushButton* nextDay = MakeButton(this, "按钮3", QStringLiteral("后一天"), QRect(472, 344, 48, 32));
+    QPushButton* save = ui::MakeButton(this, "按钮1", QStringLiteral("保存"), QRect(472, 264, 48, 24));
+    QPushButton* previousDay = ui::MakeButton(this, "按钮2", QStringLiteral("前一天"), QRect(472, 300, 48, 32));
+    QPushButton* nextDay = ui::MakeButton(this, "按钮3", QStringLiteral("后一天"), QRect(472, 344, 48, 32));
 
     m_remarksArea = new QScrollArea(this);
     m_remarksArea->setObjectName(QStringLiteral("透明标签3区域"));
@@ -93,8 +77,8 @@ void InspectionSheetWindow::BuildUnits() {
     m_remarksArea->setWidgetResizable(true);
     m_remarksArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_remarksArea->viewport()->setAutoFillBackground(false);
-    m_remarks = MakeTransparentLabel(nullptr, "透明标签3", QRect(QPoint(0, 0), kRemarksGeometry.size()),
-                                     QStringLiteral("rgb(255, 0, 0)"));
+    m_remarks = ui::MakeTransparentLabel(nullptr, "透明标签3", QRect(QPoint(0, 0), kRemarksGeometry.size()),
+                                         QStringLiteral("rgb(255, 0, 0)"));
     m_remarks->setFont(SongFont(14, false));
     m_remarks->setWordWrap(true);
     m_remarks->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include "entry/area_choice_window.h"
 #include "platform/dates/dates.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 
@@ -24,12 +25,8 @@ const DayUnit kDays[] = {
     {{24, 202}, {24, 224}, "星期日"},
 };
 
-QPushButton* MakeButton(QWidget* parent, int number, const QString& caption, const QPoint& at) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QStringLiteral("按钮%1").arg(number));
-    button->setGeometry(QRect(at, QSize(88, 48)));
-    return button;
-}
+// Each date label is as wide as the button under it.
+const QSize kUnitSize(88, 24);
 
 } // namespace
 
@@ -38,17 +35,18 @@ WeekDaysWindow::WeekDaysWindow() {
     setFixedSize(446, 345);
     for (int k = 1; k <= 7; ++k) {
         const DayUnit& unit = kDays[k - 1];
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("透明标签%1").arg(k));
-        label->setGeometry(QRect(unit.label, QSize(88, 24)));
+        QLabel* label = ui::MakeTransparentLabel(this, QStringLiteral("透明标签%1").arg(k),
+                                                 QRect(unit.label, kUnitSize), QStringLiteral("rgb(255, 0, 0)"));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
         m_dateLabels << label;
-        QPushButton* button = MakeButton(this, k, QString::fromUtf8(unit.caption), unit.button);
+        QPushButton* button = ui::MakeButton(this, QStringLiteral("按钮%1").arg(k), QString::fromUtf8(unit.caption),
+                                             QRect(unit.button, QSize(88, 48)));
         connect(button, &QPushButton::clicked, this, [this, k] { OnDayClicked(k); });
     }
-    QPushButton* week = MakeButton(this, 8, QStringLiteral("本周统计"), {192, 256});
-    QPushButton* month = MakeButton(this, 9, QStringLiteral("本月统计"), {312, 256});
+    QPushButton* week =
+        ui::MakeButton(this, QStringLiteral("按钮8"), QStringLiteral("本周统计"), QRect(192, 256, 88, 48));
+    QPushButton* month =
+        ui::MakeButton(this, QStringLiteral("按钮9"), QStringLiteral("本月统计"), QRect(312, 256, 88, 48));
     connect(week, &QPushButton::clicked, this, &WeekDaysWindow::OnWeekStatsClicked);
     connect(month, &QPushButton::clicked, this, &WeekDaysWindow::OnMonthStatsClicked);
     OnCreated();

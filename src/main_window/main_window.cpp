@@ -9,6 +9,7 @@
 #include "platform/skin/skin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/single_window.h"
+#include "platform/ui/units.h"
 #include "reports/totals_report_window.h"
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
@@ -62,16 +63,11 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildUnits() {
-    m_heading = new QLabel(this);
-    m_heading->setObjectName(QStringLiteral("透明标签"));
-    m_heading->setGeometry(8, 5, 600, 56);
+    m_heading = ui::MakeTransparentLabel(this, QStringLiteral("透明标签"), QRect(8, 5, 600, 56),
+                                         QStringLiteral("rgb(0, 136, 255)"));
     m_heading->setFont(HeadingFont());
-    m_heading->setStyleSheet(QStringLiteral("color: rgb(0, 136, 255); background: transparent;"));
-
-    m_clockLabel = new QLabel(this);
-    m_clockLabel->setObjectName(QStringLiteral("透明标签21"));
-    m_clockLabel->setGeometry(557, 29, 168, 24);
-    m_clockLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_clockLabel =
+        ui::MakeTransparentLabel(this, QStringLiteral("透明标签21"), QRect(557, 29, 168, 24), QStringLiteral("black"));
 
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("分组框1"));
@@ -80,28 +76,23 @@ void MainWindow::BuildUnits() {
     for (int n = 1; n <= week_calendar::WeekCount; ++n) {
         const int row = (n - 1) / 4;
         const int column = (n - 1) % 4;
-        auto* button = new QPushButton(week_calendar::WeekCaption(n), group);
-        button->setObjectName(QStringLiteral("按%1").arg(n));
-        button->setGeometry(n == 20 ? 545 : kButtonLefts[column], kButtonTops[row], 152, 30);
+        QPushButton* button = ui::MakeButton(group, QStringLiteral("按%1").arg(n), week_calendar::WeekCaption(n),
+                                             QRect(n == 20 ? 545 : kButtonLefts[column], kButtonTops[row], 152, 30));
         button->setEnabled(false);
         connect(button, &QPushButton::clicked, this, [this, n] { OnWeekClicked(n); });
         m_weekButtons << button;
 
-        auto* label = new QLabel(group);
-        label->setObjectName(QStringLiteral("透明标签%1").arg(n));
-        label->setGeometry(QRect(kLabelPositions[n - 1], QSize(80, 24)));
-        label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
-        m_weekLabels << label;
+        m_weekLabels << ui::MakeTransparentLabel(group, QStringLiteral("透明标签%1").arg(n),
+                                                 QRect(kLabelPositions[n - 1], QSize(80, 24)),
+                                                 QStringLiteral("rgb(255, 0, 0)"));
     }
 
-    auto* termTotal = new QPushButton(QStringLiteral("学期总计"), this);
-    termTotal->setObjectName(QStringLiteral("按钮6"));
-    termTotal->setGeometry(424, 429, 80, 24);
+    QPushButton* termTotal =
+        ui::MakeButton(this, QStringLiteral("按钮6"), QStringLiteral("学期总计"), QRect(424, 429, 80, 24));
     connect(termTotal, &QPushButton::clicked, this, &MainWindow::OnTermTotalClicked);
 
-    auto* settings = new QPushButton(QStringLiteral("设置"), this);
-    settings->setObjectName(QStringLiteral("按钮1"));
-    settings->setGeometry(520, 429, 80, 24);
+    QPushButton* settings =
+        ui::MakeButton(this, QStringLiteral("按钮1"), QStringLiteral("设置"), QRect(520, 429, 80, 24));
     connect(settings, &QPushButton::clicked, this, &MainWindow::OnSettingsClicked);
 
     auto* statusBar = new QStatusBar(this);
@@ -141,9 +132,9 @@ void MainWindow::ApplyWeekButtonRules() {
     QVector<bool> previous;
     for (QPushButton* button : m_weekButtons)
         previous << button->isEnabled();
-    const QVector<bool> enabled = week_calendar::WeekButtonStates(
-        previous, settings_grid::WeekDisabledFlags(grid), settings_grid::ByCurrentTimeFlag(grid), App().WeekStartDates,
-        m_clock->Now().date());
+    const QVector<bool> enabled = week_calendar::WeekButtonStates(previous, settings_grid::WeekDisabledFlags(grid),
+                                                                  settings_grid::ByCurrentTimeFlag(grid),
+                                                                  App().WeekStartDates, m_clock->Now().date());
     for (int n = 0; n < week_calendar::WeekCount; ++n)
         m_weekButtons[n]->setEnabled(enabled[n]);
     ui::SingleWindow<SettingsWindow>::Close();

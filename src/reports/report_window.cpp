@@ -4,6 +4,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_output.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/units.h"
 #include "reports/report_definition.h"
 #include "reports/report_grid.h"
 
@@ -30,14 +31,6 @@ QFont TitleFont() {
 const char* const kGridStyle = "QTableView { background-color: rgb(236, 233, 216); gridline-color: #a0a0a0; }"
                                " QTableView::item { background-color: white; color: black; }"
                                " QTableView::item:selected { background-color: #3874d8; color: white; }";
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -66,8 +59,8 @@ void ReportWindow::BuildUnits() {
     m_gridView->setGeometry(40, 48, 488, 640);
     m_gridView->setStyleSheet(QString::fromLatin1(kGridStyle));
 
-    m_copyButton = MakeButton(this, "按钮2", QStringLiteral("复制"), QRect(176, 704, 120, 32));
-    m_printButton = MakeButton(this, "按钮1", QStringLiteral("打印"), QRect(392, 704, 120, 32));
+    m_copyButton = ui::MakeButton(this, "按钮2", QStringLiteral("复制"), QRect(176, 704, 120, 32));
+    m_printButton = ui::MakeButton(this, "按钮1", QStringLiteral("打印"), QRect(392, 704, 120, 32));
     connect(m_copyButton, &QPushButton::clicked, this, &ReportWindow::OnCopyClicked);
     connect(m_printButton, &QPushButton::clicked, this, &ReportWindow::OnPrintClicked);
 }

@@ -8,6 +8,7 @@
 #include "platform/skin/skin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/single_window.h"
+#include "platform/ui/units.h"
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
 #include "settings/skin_number_box.h"
@@ -21,27 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 SettingsWindow::SettingsWindow()
-    : QWidget(nullptr, Qt::Window), m_gridModel(new grid::GridModel(settings_grid::InitialRowCount,
-                                                                    settings_grid::ColumnCount, this)) {
+    : QWidget(nullptr, Qt::Window),
+      m_gridModel(new grid::GridModel(settings_grid::InitialRowCount, settings_grid::ColumnCount, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setGeometry(50, 50, 490, 469);
@@ -53,42 +36,42 @@ SettingsWindow::SettingsWindow()
 SettingsWindow::~SettingsWindow() { ui::SingleWindow<SettingsWindow>::Forget(this); }
 
 void SettingsWindow::BuildUnits() {
-    QLabel* hint = MakeLabel(this, "标签1",
-                             QStringLiteral("设置好班级及起始日期、周数点击重建数据据可重建数据（起启日期、周数第一行有效）"),
-                             QRect(9, 10, 471, 16));
+    QLabel* hint = ui::MakeLabel(
+        this, "标签1", QStringLiteral("设置好班级及起始日期、周数点击重建数据据可重建数据（起启日期、周数第一行有效）"),
+        QRect(9, 10, 471, 16));
     hint->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
 
     m_gridView = new grid::GridView(m_gridModel, this);
     m_gridView->setObjectName(QStringLiteral("高级表格1"));
     m_gridView->setGeometry(16, 32, 352, 344);
 
-    MakeLabel(this, "标签4", QStringLiteral("设置密码"), QRect(400, 51, 56, 16));
+    ui::MakeLabel(this, "标签4", QStringLiteral("设置密码"), QRect(400, 51, 56, 16));
     m_newPassword = new QLineEdit(this);
     m_newPassword->setObjectName(QStringLiteral("编辑框4"));
     m_newPassword->setGeometry(376, 72, 96, 24);
     m_newPassword->setEchoMode(QLineEdit::Password);
 
-    MakeLabel(this, "标签2", QStringLiteral("标题设置"), QRect(400, 96, 56, 24));
+    ui::MakeLabel(this, "标签2", QStringLiteral("标题设置"), QRect(400, 96, 56, 24));
     m_heading = new QPlainTextEdit(this);
     m_heading->setObjectName(QStringLiteral("编辑框2"));
     m_heading->setGeometry(376, 128, 96, 48);
 
-    MakeLabel(this, "标签3", QStringLiteral("备注设置"), QRect(400, 176, 48, 24));
+    ui::MakeLabel(this, "标签3", QStringLiteral("备注设置"), QRect(400, 176, 48, 24));
     m_remarks = new QPlainTextEdit(this);
     m_remarks->setObjectName(QStringLiteral("编辑框3"));
     m_remarks->setGeometry(376, 208, 96, 88);
 
-    QPushButton* save = MakeButton(this, "按钮1", QStringLiteral("保存退出"), QRect(400, 312, 56, 32));
-    QPushButton* rebuild = MakeButton(this, "按钮5", QStringLiteral("重建数据库"), QRect(40, 384, 72, 32));
-    QPushButton* load = MakeButton(this, "按钮7", QStringLiteral("载入数据库"), QRect(128, 384, 72, 32));
-    QPushButton* add = MakeButton(this, "按钮3", QStringLiteral("添加"), QRect(216, 392, 48, 24));
-    QPushButton* remove = MakeButton(this, "按钮4", QStringLiteral("删除"), QRect(264, 392, 56, 24));
+    QPushButton* save = ui::MakeButton(this, "按钮1", QStringLiteral("保存退出"), QRect(400, 312, 56, 32));
+    QPushButton* rebuild = ui::MakeButton(this, "按钮5", QStringLiteral("重建数据库"), QRect(40, 384, 72, 32));
+    QPushButton* load = ui::MakeButton(this, "按钮7", QStringLiteral("载入数据库"), QRect(128, 384, 72, 32));
+    QPushButton* add = ui::MakeButton(this, "按钮3", QStringLiteral("添加"), QRect(216, 392, 48, 24));
+    QPushButton* remove = ui::MakeButton(this, "按钮4", QStringLiteral("删除"), QRect(264, 392, 56, 24));
 
     m_selectAll = new QCheckBox(QStringLiteral("全选"), this);
     m_selectAll->setObjectName(QStringLiteral("选择框1"));
     m_selectAll->setGeometry(324, 392, 56, 16);
 
-    MakeLabel(this, "透明标签1", QStringLiteral("皮肤"), QRect(385, 383, 24, 24));
+    ui::MakeLabel(this, "透明标签1", QStringLiteral("皮肤"), QRect(385, 383, 24, 24));
     m_skinNumber = new SkinNumberBox(this);
     m_skinNumber->setGeometry(416, 383, 40 + 15, 24);
 
@@ -129,8 +112,7 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
         ui::ShowMessage(this, QStringLiteral("起始日期不是有效的日期，请先填写起始日期，数据库未重建。"));
         return;
     }
-    const ui::Answer answer =
-        ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNoCancel);
+    const ui::Answer answer = ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNoCancel);
     if (answer == ui::Answer::Cancel)
         return;
     const QString database = DataFile(QStringLiteral("sys.mdb"));
