@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
     ResetAppState();
     ui::Script::Start();
     MainWindow window;
+    window.OnClockTick();
     bool ok = Save(&window, output, QStringLiteral("main_window.png"));
 
     ui::Script::QueueInput(QString());

@@ -82,9 +82,12 @@ void MainWindow::BuildUnits() {
         connect(button, &QPushButton::clicked, this, [this, n] { OnWeekClicked(n); });
         m_weekButtons << button;
 
-        m_weekLabels << ui::MakeTransparentLabel(group, QStringLiteral("透明标签%1").arg(n),
-                                                 QRect(kLabelPositions[n - 1], QSize(80, 24)),
+        // 20 pixels wider than designed, about the same centre, so that "2026年12月28日" fits in a Linux font.
+        QLabel* label = ui::MakeTransparentLabel(group, QStringLiteral("透明标签%1").arg(n),
+                                                 QRect(kLabelPositions[n - 1] - QPoint(10, 0), QSize(100, 24)),
                                                  QStringLiteral("rgb(255, 0, 0)"));
+        label->setAlignment(Qt::AlignCenter);
+        m_weekLabels << label;
     }
 
     QPushButton* termTotal =

@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(window.WeekButton(20)->text(), QStringLiteral("第二十周"));
         QCOMPARE(window.WeekButton(20)->geometry(), QRect(545, 320, 152, 30));
         QCOMPARE(window.WeekButton(7)->geometry(), QRect(368, 98, 152, 30));
-        QCOMPARE(window.WeekLabel(11)->geometry(), QRect(403, 200, 80, 24));
+        QCOMPARE(window.WeekLabel(11)->geometry(), QRect(393, 200, 100, 24));
         auto* term = window.findChild<QPushButton*>(QStringLiteral("按钮6"));
         auto* settings = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
         QVERIFY(term && settings);
