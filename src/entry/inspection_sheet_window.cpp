@@ -128,7 +128,8 @@ void InspectionSheetWindow::OnCreated() {
 void InspectionSheetWindow::OnSaveClicked() { SavePendingChanges(); }
 
 void InspectionSheetWindow::SavePendingChanges() {
-    CommitOpenEditor();
+    // A score still being typed counts as entered, as in a spreadsheet.
+    m_gridView->CommitEdit();
     App().SheetModified = 0;
     m_recordSet.Open(sheet_records::SheetQuery(App().SheetDateSql));
     // Nothing is shown either way: a save reports neither success nor failure.
@@ -148,7 +149,8 @@ void InspectionSheetWindow::OnPreviousDayClicked() { MoveDays(-1); }
 void InspectionSheetWindow::OnNextDayClicked() { MoveDays(1); }
 
 void InspectionSheetWindow::MoveDays(int days) {
-    CommitOpenEditor();
+    // A score still being typed counts as entered, as in a spreadsheet.
+    m_gridView->CommitEdit();
     if (App().SheetModified == 1)
         SavePendingChanges();
     App().selection.SelectedDateText = sheet_records::MovedDateText(App().selection.SelectedDateText, days);
@@ -156,22 +158,12 @@ void InspectionSheetWindow::MoveDays(int days) {
 }
 
 void InspectionSheetWindow::OnDestroying() {
-    CommitOpenEditor();
+    // A score still being typed counts as entered, as in a spreadsheet.
+    m_gridView->CommitEdit();
     if (App().SheetModified != 1)
         return;
     if (ui::AskMessage(this, QStringLiteral("是否保存！"), ui::Buttons::YesNo) == ui::Answer::Yes)
         SavePendingChanges();
-}
-
-void InspectionSheetWindow::CommitOpenEditor() {
-    // A score typed into a cell whose editor is still open counts as entered, as in a spreadsheet.
-    // The open editor, if any, is the current cell's index widget.
-    QWidget* editor = m_gridView->indexWidget(m_gridView->currentIndex());
-    if (!editor)
-        return;
-    QAbstractItemDelegate* delegate = m_gridView->itemDelegate();
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void InspectionSheetWindow::RunClosingQuestionOnce() {

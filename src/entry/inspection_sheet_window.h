@@ -49,7 +49,6 @@ private:
     void BuildUnits();
     void ShowRemarks(const QString& remarks);
     void MoveDays(int days);
-    void CommitOpenEditor();
     void RunClosingQuestionOnce();
 
     QLabel* m_title;

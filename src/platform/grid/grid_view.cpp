@@ -158,4 +158,13 @@ void GridView::OnEditorKeyPressed(int key, int modifiers) {
         emit KeyDown(key, modifiers);
 }
 
+void GridView::CommitEdit() {
+    // The open editor, if any, is the current cell's index widget.
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    emit itemDelegate()->commitData(editor);
+    emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 } // namespace grid

@@ -19,6 +19,8 @@ public:
     GridModel* Model() const;
     // True while a cell editor is open.
     bool IsEditing() const { return state() == EditingState; }
+    // Stores what is typed into an open cell editor, as leaving the cell would, and closes the editor.
+    void CommitEdit();
 
 signals:
     // Both follow every user edit that changed a cell, once the change is in the model.
