@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Shown in the title bar of the windows that have no title of their own.
+    QApplication::setApplicationDisplayName(QStringLiteral("卫生检查评分"));
     ApplyApplicationLook();
 
     ResetAppState();

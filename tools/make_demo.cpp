@@ -10,6 +10,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ini/ini_file.h"
+#include "settings/settings_grid.h"
 #include "store/database_files.h"
 #include "store/inspection_record.h"
 #include "store/term_build.h"
@@ -18,15 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <cstdio>
 
 namespace {
-
-constexpr int SettingsRows = 22;
-constexpr int SettingsColumns = 5;
-constexpr int WeekRows = 20;
 
 int Fail(const QString& message) {
     std::fprintf(stderr, "make_demo: %s\n", message.toLocal8Bit().constData());
@@ -51,29 +47,23 @@ QDate DemoTermStart() {
 // The settings grid as the settings window keeps it in its file.
 void FillSettings(grid::GridModel& settings) {
     using grid::CellType;
-    const char* headers[] = {"设置班级", "起始日期", "设置周数", "周别", "是否禁用"};
-    for (int column = 0; column < SettingsColumns; ++column)
-        settings.SetCell(0, column, CellType::Text, QString::fromUtf8(headers[column]));
-    settings.SetColumnType(1, CellType::Date);
-    settings.SetColumnType(4, CellType::Logical);
-
+    using namespace settings_grid;
+    WriteFixedCells(settings);
     const QStringList classes = DemoClasses();
     for (int i = 0; i < classes.size(); ++i)
-        settings.SetCell(i + 1, 0, CellType::Text, classes[i]);
-    settings.SetCell(1, 1, CellType::Date, DemoTermStart());
-    settings.SetCell(1, 2, CellType::Text, QStringLiteral("20"));
-    for (int week = 1; week <= WeekRows; ++week)
-        settings.SetCell(week, 3, CellType::Text, QStringLiteral("第%1周").arg(dates::ChineseNumerals(week)));
-    settings.SetCell(WeekRows + 1, 3, CellType::Text, QStringLiteral("按现行时间"));
-    for (int row = 1; row <= WeekRows + 1; ++row)
-        settings.SetCell(row, 4, CellType::Logical, false);
+        settings.SetCell(i + 1, ClassColumn, CellType::Text, classes[i]);
+    settings.SetCell(1, StartDateColumn, CellType::Date, DemoTermStart());
+    settings.SetCell(1, WeekCountColumn, CellType::Text, QStringLiteral("20"));
+    for (int row = 1; row <= ByCurrentTimeRow; ++row)
+        settings.SetCell(row, FlagColumn, CellType::Logical, false);
 }
 
 // A score from 8 to 10 in half points, mostly high, the same for the same class, day and item at
 // every run.
 QString SampleScore(const QString& className, const QDate& date, const QString& column) {
     static const char* scores[] = {"10", "10", "10", "9.5", "9.5", "9", "9", "8.5", "8"};
-    const size_t hash = qHash(className + date.toString(Qt::ISODate) + column, 2017u);
+    // A checksum, not qHash: Qt seeds its string hash afresh in every process.
+    const quint16 hash = qChecksum((className + date.toString(Qt::ISODate) + column).toUtf8());
     return QString::fromLatin1(scores[hash % (sizeof scores / sizeof scores[0])]);
 }
 
@@ -135,7 +125,7 @@ int main(int argc, char** argv) {
     }
 
     const QString settingsPath = inFolder(QStringLiteral("data"));
-    grid::GridModel settings(SettingsRows, SettingsColumns);
+    grid::GridModel settings(settings_grid::InitialRowCount, settings_grid::ColumnCount);
     // Settings already in the folder are the ones the term is built from.
     if (!QFileInfo::exists(settingsPath) || !settings.LoadFromFile(settingsPath)) {
         FillSettings(settings);
@@ -147,11 +137,9 @@ int main(int argc, char** argv) {
     if (!QFileInfo::exists(databasePath)) {
         if (!store::CopyTemplateOverDatabase(templatePath, databasePath, &error))
             return Fail(QStringLiteral("cannot make %1: %2").arg(databasePath, error));
-        QStringList classColumn;
-        for (int row = 1; row < settings.RowCount(); ++row)
-            classColumn << settings.CellText(row, 0);
-        const QDate start = settings.CellDate(1, 1);
-        if (!store::BuildTermRecords(databasePath, classColumn, start, settings.CellText(1, 2), &error) ||
+        const QDate start = settings_grid::TermStartDate(settings);
+        if (!store::BuildTermRecords(databasePath, settings_grid::ClassColumnTexts(settings), start,
+                                     settings_grid::WeekCountText(settings), &error) ||
             !FillSampleScores(databasePath, start, &error)) {
             // Gone again, so that the next run builds it afresh.
             QFile::remove(databasePath);

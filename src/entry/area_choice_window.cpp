@@ -12,7 +12,10 @@
 AreaChoiceWindow::AreaChoiceWindow() {
     setWindowTitle(QString());
     setFixedSize(380, 250);
-    m_dateLabel = ui::MakeTransparentLabel(this, "透明标签1", QRect(128, 40, 88, 16), QStringLiteral("rgb(255, 0, 0)"));
+    // 12 pixels wider than designed, to the left: the right-aligned date keeps its place beside the weekday
+    // and "2026年12月31日" fits in a Linux font.
+    m_dateLabel =
+        ui::MakeTransparentLabel(this, "透明标签1", QRect(116, 40, 100, 16), QStringLiteral("rgb(255, 0, 0)"));
     m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_weekdayLabel =
         ui::MakeTransparentLabel(this, "透明标签2", QRect(224, 40, 46, 16), QStringLiteral("rgb(255, 0, 0)"));

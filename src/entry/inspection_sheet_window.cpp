@@ -55,8 +55,10 @@ void InspectionSheetWindow::BuildUnits() {
     m_title->setFont(SongFont(24, true));
     m_title->setAlignment(Qt::AlignCenter);
 
+    // 18 pixels wider than designed, up to 4 pixels inside the window's edge, so that the longest date with
+    // its weekday ("2028年12月28日 星期三") fits in a Linux font.
     m_dateLabel =
-        ui::MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 128, 24), QStringLiteral("rgb(255, 0, 0)"));
+        ui::MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 146, 24), QStringLiteral("rgb(255, 0, 0)"));
 
     m_gridModel->SetDefaultColumnWidth(sheet_columns::DefaultColumnWidth);
     m_gridModel->SetRowHeight(sheet_columns::RowHeight);
@@ -68,6 +70,10 @@ void InspectionSheetWindow::BuildUnits() {
     QPushButton* save = ui::MakeButton(this, "按钮1", QStringLiteral("保存"), QRect(472, 264, 48, 24));
     QPushButton* previousDay = ui::MakeButton(this, "按钮2", QStringLiteral("前一天"), QRect(472, 300, 48, 32));
     QPushButton* nextDay = ui::MakeButton(this, "按钮3", QStringLiteral("后一天"), QRect(472, 344, 48, 32));
+    // A click leaves the keyboard with the grid, so that scores can be typed on right after a save or a day
+    // move; Tab still reaches the buttons.
+    for (QPushButton* button : {save, previousDay, nextDay})
+        button->setFocusPolicy(Qt::TabFocus);
 
     m_remarksArea = new QScrollArea(this);
     m_remarksArea->setObjectName(QStringLiteral("透明标签3区域"));

@@ -25,8 +25,10 @@ const DayUnit kDays[] = {
     {{24, 202}, {24, 224}, "星期日"},
 };
 
-// Each date label is as wide as the button under it.
-const QSize kUnitSize(88, 24);
+const QSize kButtonSize(88, 48);
+// 12 pixels wider than the button under it, about the same centre, so that "2026年12月31日" fits in a Linux font.
+const QSize kLabelSize(100, 24);
+const QPoint kLabelWidening(6, 0);
 
 } // namespace
 
@@ -35,12 +37,13 @@ WeekDaysWindow::WeekDaysWindow() {
     setFixedSize(446, 345);
     for (int k = 1; k <= 7; ++k) {
         const DayUnit& unit = kDays[k - 1];
-        QLabel* label = ui::MakeTransparentLabel(this, QStringLiteral("透明标签%1").arg(k),
-                                                 QRect(unit.label, kUnitSize), QStringLiteral("rgb(255, 0, 0)"));
+        QLabel* label =
+            ui::MakeTransparentLabel(this, QStringLiteral("透明标签%1").arg(k),
+                                     QRect(unit.label - kLabelWidening, kLabelSize), QStringLiteral("rgb(255, 0, 0)"));
         label->setAlignment(Qt::AlignCenter);
         m_dateLabels << label;
         QPushButton* button = ui::MakeButton(this, QStringLiteral("按钮%1").arg(k), QString::fromUtf8(unit.caption),
-                                             QRect(unit.button, QSize(88, 48)));
+                                             QRect(unit.button, kButtonSize));
         connect(button, &QPushButton::clicked, this, [this, k] { OnDayClicked(k); });
     }
     QPushButton* week =

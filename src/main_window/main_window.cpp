@@ -15,6 +15,7 @@
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +47,15 @@ QFont HeadingFont() {
 }
 
 QString ReadSysItem(const QString& key) { return ini::ReadItem(IniFilePath(), QStringLiteral("sys"), key); }
+
+// True while a message box or file dialog of the settings window waits for an answer.
+bool SettingsWindowIsAsking() {
+    const SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
+    for (const QWidget* widget = QApplication::activeModalWidget(); settings && widget; widget = widget->parentWidget())
+        if (widget == settings)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -151,14 +161,20 @@ void MainWindow::OnClockTick() {
 }
 
 void MainWindow::OnMidnightPauseElapsed() {
+    // Closing the settings window under one of its own boxes would destroy the box while its handler still
+    // waits for the answer; the refresh waits until the question is answered.
+    if (SettingsWindowIsAsking()) {
+        m_midnightPause->start();
+        return;
+    }
     for (QPushButton* button : m_weekButtons)
         button->setEnabled(false);
     OnCreated();
 }
 
 void MainWindow::OnWeekClicked(int weekNumber) {
-    // A week button is enabled only once the twenty dates exist; never read past them all the same.
-    if (weekNumber < 1 || weekNumber > App().WeekStartDates.size())
+    // A week button is enabled only on a week with a date; never read past the dates or open an empty one.
+    if (weekNumber < 1 || weekNumber > App().WeekStartDates.size() || App().WeekStartDates[weekNumber - 1].isEmpty())
         return;
     App().selection.SelectedWeekCaption = m_weekButtons[weekNumber - 1]->text();
     App().selection.SelectedDateText = App().WeekStartDates[weekNumber - 1];

@@ -42,11 +42,9 @@ QVector<bool> WeekButtonStates(const QVector<bool>& previousEnabled, const QVect
     const QString currentMonday = dates::DateText(CurrentWeekMonday(today));
     for (int n = 0; n < WeekCount; ++n) {
         const QString start = weekStartDates.value(n);
-        if (byCurrentTime) {
-            enabled[n] = previousEnabled.value(n) || (!start.isEmpty() && start == currentMonday);
-        } else {
-            enabled[n] = !weekDisabledFlags.value(n) && !start.isEmpty();
-        }
+        if (start.isEmpty())
+            continue;
+        enabled[n] = byCurrentTime ? previousEnabled.value(n) || start == currentMonday : !weekDisabledFlags.value(n);
     }
     return enabled;
 }

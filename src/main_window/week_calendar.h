@@ -27,7 +27,7 @@ QDate CurrentWeekMonday(const QDate& today);
 // The enabled state of the twenty week buttons after a set-up.
 // Without "按现行时间" each button is enabled exactly when its flag is clear; with it, the button
 // whose week start equals this week's Monday is enabled and the others keep their state.
-// A week without a start date is never enabled.
+// A week without a start date is never enabled, not even when it was before.
 QVector<bool> WeekButtonStates(const QVector<bool>& previousEnabled, const QVector<bool>& weekDisabledFlags,
                                bool byCurrentTime, const QStringList& weekStartDates, const QDate& today);
 

@@ -24,17 +24,6 @@ void ProtectLabelColumn(grid::GridModel& grid) {
     grid.SetProtected(1, WeekLabelColumn, grid.RowCount() - 1, WeekLabelColumn, true);
 }
 
-QStringList ClassList(const grid::GridModel& grid) {
-    QStringList classes;
-    for (int row = 1; row < grid.RowCount(); ++row) {
-        const QString name = grid.CellText(row, ClassColumn);
-        if (name.isEmpty())
-            break;
-        classes << name;
-    }
-    return classes;
-}
-
 QStringList ClassColumnTexts(const grid::GridModel& grid) {
     QStringList cells;
     for (int row = 1; row < grid.RowCount(); ++row)

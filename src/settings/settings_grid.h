@@ -27,9 +27,7 @@ void WriteFixedCells(grid::GridModel& grid);
 // Column 3 from row 1 to the last row cannot be edited.
 void ProtectLabelColumn(grid::GridModel& grid);
 
-// Class names from row 1 down to the first empty cell.
-QStringList ClassList(const grid::GridModel& grid);
-// Column 0 from row 1 to the last row, each cell as text.
+// Column 0 from row 1 to the last row, each cell as text (the term build takes the class list from it).
 QStringList ClassColumnTexts(const grid::GridModel& grid);
 QDate TermStartDate(const grid::GridModel& grid);
 QString WeekCountText(const grid::GridModel& grid);

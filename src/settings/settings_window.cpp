@@ -26,6 +26,8 @@ SettingsWindow::SettingsWindow()
     : QWidget(nullptr, Qt::Window),
       m_gridModel(new grid::GridModel(settings_grid::InitialRowCount, settings_grid::ColumnCount, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the main window ends the program even while this window is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QString());
     setGeometry(50, 50, 490, 469);
     setFixedSize(490, 469);
@@ -106,10 +108,16 @@ void SettingsWindow::OnSaveAndCloseClicked() {
 }
 
 void SettingsWindow::OnRebuildDatabaseClicked() {
-    // Records with a meaningless date would be garbage: say so before touching anything.
+    // Settings the build would refuse are told before anything is touched (records with a
+    // meaningless date would be garbage).
     const QDate startDate = settings_grid::TermStartDate(*m_gridModel);
     if (!startDate.isValid()) {
         ui::ShowMessage(this, QStringLiteral("起始日期不是有效的日期，请先填写起始日期，数据库未重建。"));
+        return;
+    }
+    const QString weekCount = settings_grid::WeekCountText(*m_gridModel);
+    if (store::IsWeekCountTooLarge(weekCount)) {
+        ui::ShowMessage(this, QStringLiteral("设置周数过大：%1，数据库未重建。").arg(weekCount));
         return;
     }
     const ui::Answer answer = ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNoCancel);
@@ -125,8 +133,8 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
         ui::ShowMessage(this, QStringLiteral("无法复制空白数据库 sys.dat，数据库未重建。\n") + error);
         return;
     }
-    if (!store::BuildTermRecords(database, settings_grid::ClassColumnTexts(*m_gridModel), startDate,
-                                 settings_grid::WeekCountText(*m_gridModel), &error))
+    if (!store::BuildTermRecords(database, settings_grid::ClassColumnTexts(*m_gridModel), startDate, weekCount,
+                                 &error))
         ui::ShowMessage(this, QStringLiteral("数据库重建失败，未添加任何记录。\n") + error);
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/skin/skin.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QHBoxLayout>
+
+#include <algorithm>
 
 SkinNumberBox::SkinNumberBox(QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {

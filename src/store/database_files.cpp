@@ -26,16 +26,17 @@ bool SameFile(const QString& a, const QString& b) {
 
 // Holds the database's write lock for as long as it lives, so that no connection starts writing;
 // taking it fails while another connection is writing. A file that SQLite cannot open as a database
-// has no writer and is not locked.
+// has no writer and is not locked, unless the reason it cannot be opened is a writer's lock.
 class WriteGuard {
 public:
     bool Take(const QString& databasePath, QString* error) {
+        const QString busy = QStringLiteral("数据库正在写入，请稍后再试");
         if (!m_connection.Open(databasePath, QString()))
-            return true;
+            return m_connection.LastErrorIsBusy() ? Fail(error, busy) : true;
         // Fail at once instead of waiting for the writer.
         m_connection.Execute(QStringLiteral("pragma busy_timeout=0"));
         if (!m_connection.Execute(QStringLiteral("begin immediate")))
-            return Fail(error, QStringLiteral("数据库正在写入，请稍后再试"));
+            return Fail(error, busy);
         return true;
     }
     ~WriteGuard() {

@@ -42,6 +42,10 @@ qint64 TermDayCount(double weekCount) {
     return qint64(n) + 1;
 }
 
+bool IsWeekCountTooLarge(const QString& weekCountText) {
+    return TermDayCount(WeekCountFromText(weekCountText)) > MaximumTermDays;
+}
+
 QVector<TermRecord> TermRecords(const QStringList& classColumn, const QDate& startDate, double weekCount) {
     const QStringList classes = ClassListFromColumn(classColumn);
     const qint64 days = TermDayCount(weekCount);
@@ -65,7 +69,7 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
     if (!ClassListFromColumn(classColumn).isEmpty()) {
         if (!startDate.isValid())
             return fail(QStringLiteral("起始日期无效"));
-        if (TermDayCount(weekCount) > MaximumTermDays)
+        if (IsWeekCountTooLarge(weekCountText))
             return fail(QStringLiteral("设置周数过大：%1").arg(weekCountText));
     }
 

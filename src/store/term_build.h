@@ -29,6 +29,9 @@ double WeekCountFromText(const QString& text);
 // max(N, 0) + 1 days.
 qint64 TermDayCount(double weekCount);
 
+// Whether the week-count cell asks for more than MaximumTermDays days, a term the build refuses.
+bool IsWeekCountTooLarge(const QString& weekCountText);
+
 // The records the build appends, in order: class by class in list order, each class's days in
 // ascending order. classColumn as for ClassListFromColumn. The inputs are taken as they are (see
 // BuildTermRecords for the ones it refuses).

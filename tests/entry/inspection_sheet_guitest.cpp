@@ -154,6 +154,10 @@ private slots:
         QCOMPARE(sheet.windowTitle(), QString());
         QCOMPARE(LabelText(&sheet, "透明标签2"), area + QStringLiteral("检查记载表"));
         QCOMPARE(LabelText(&sheet, "透明标签1"), QStringLiteral("2023年9月4日 星期一"));
+        const QLabel* dateLabel = sheet.findChild<QLabel*>(QStringLiteral("透明标签1"));
+        QVERIFY2(dateLabel->fontMetrics().horizontalAdvance(QStringLiteral("2028年12月28日 星期三")) <=
+                     dateLabel->contentsRect().width(),
+                 "the longest date with its weekday is not cut off");
         QCOMPARE(LabelText(&sheet, "透明标签3"), QStringLiteral("每天早上七点检查"));
         QCOMPARE(App().SheetDateSql, QStringLiteral("2023-9-4"));
         QCOMPARE(App().SheetWeekdayName, QStringLiteral("星期一"));
@@ -404,6 +408,27 @@ private slots:
         QCOMPARE(ui::Script::Asked(), asks ? QStringList{QStringLiteral("是否保存！")} : QStringList());
         if (edit == QStringLiteral("editor"))
             QCOMPARE(StoredRows(kDay, {QStringLiteral("走廊男")}), QStringList({"一班|6"}));
+    }
+
+    void keyboardStaysWithTheGridAfterAButton() {
+        AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班")});
+        AddDay(kDay.addDays(1), {QStringLiteral("三班"), QStringLiteral("四班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        grid::GridView* view = sheet.GridView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 1)).center());
+        for (const char* button : {"按钮1", "按钮3"}) {
+            Click(&sheet, button);
+            // Typed at the keyboard, as a user goes on after the click.
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(sheet.Grid()->CellText(1, 1), QStringLiteral("7"));
+            QCOMPARE(sheet.Grid()->CurrentRow(), 2);
+            view->setCurrentIndex(view->model()->index(1, 1));
+        }
+        QCOMPARE(LabelText(&sheet, "透明标签1"), QStringLiteral("2023年9月5日 星期二"));
     }
 
     void everyWayOfClosingAsksOnce_data() {

@@ -6,6 +6,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/dialogs.h"
+#include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "store/term_build.h"
 #include "support/work_folder.h"
@@ -85,15 +86,52 @@ private slots:
         AreaChoiceWindow window;
         QCOMPARE(LabelText(&window, "透明标签1"), QStringLiteral("2020年3月1日"));
         QCOMPARE(LabelText(&window, "透明标签2"), QStringLiteral("星期日"));
-        QString areaSeen;
-        ui::Script::QueueModalAction([&](QDialog* sheet) {
-            areaSeen = App().selection.SelectedArea;
-            sheet->reject();
+        const char* const keys[][2] = {{"按钮1", "男生寝室"}, {"按钮2", "女生寝室"}, {"按钮3", "教室、卫生区"}};
+        for (const auto& [button, key] : keys) {
+            QString areaSeen;
+            QString dateSeen;
+            ui::Script::QueueModalAction([&](QDialog* sheet) {
+                areaSeen = App().selection.SelectedArea;
+                dateSeen = App().selection.SelectedDateText;
+                sheet->reject();
+            });
+            App().selection.SelectedDateText = QStringLiteral("2020年3月5日"); // moved on by a sheet meanwhile
+            Click(&window, button);
+            QCOMPARE(areaSeen, QString::fromUtf8(key));
+            QCOMPARE(dateSeen, QStringLiteral("2020年3月1日"));
+        }
+    }
+
+    // Each day button opens the area window on the date above it; "本月统计" still takes the week's first
+    // date, in August, after September days were picked.
+    void dayButtonsAndMonthStatsReadTheirOwnLabels() {
+        WorkFolder folder;
+        App().selection.SelectedDateText = QStringLiteral("2017年8月28日");
+        WeekDaysWindow window;
+        const QStringList expected{"2017年8月28日", "2017年8月29日", "2017年8月30日", "2017年8月31日",
+                                   "2017年9月1日",  "2017年9月2日",  "2017年9月3日"};
+        QStringList shown;
+        for (int day = 1; day <= 7; ++day) {
+            ui::Script::QueueModalAction([&](QDialog* areas) {
+                shown << LabelText(areas, "透明标签1");
+                areas->reject();
+            });
+            Click(&window, QByteArray("按钮" + QByteArray::number(day)).constData());
+        }
+        QCOMPARE(shown, expected);
+
+        QString monthDate;
+        QString monthTitle;
+        ui::Script::QueueModalAction([&](QDialog* dialog) {
+            if (auto* report = qobject_cast<MonthlyReportWindow*>(dialog))
+                monthTitle = report->Title()->text();
+            monthDate = App().selection.SelectedDateText;
+            dialog->reject();
         });
-        App().selection.SelectedDateText = QStringLiteral("2020年3月5日"); // moved on by a sheet meanwhile
-        Click(&window, "按钮3");
-        QCOMPARE(areaSeen, QStringLiteral("教室、卫生区"));
-        QCOMPARE(App().selection.SelectedDateText, QStringLiteral("2020年3月1日"));
+        Click(&window, "按钮9");
+        QCOMPARE(monthDate, QStringLiteral("2017年8月28日"));
+        QCOMPARE(monthTitle, QStringLiteral("八月卫生统计"));
+        QCOMPARE(window.DateLabel(7)->text(), QStringLiteral("2017年9月3日"));
     }
 
     void weekAndTermButtonsHandOnCaptionAndDate() {

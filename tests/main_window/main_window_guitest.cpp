@@ -11,8 +11,10 @@
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -173,6 +175,45 @@ private slots:
         grid::GridModel saved(1, 1);
         QVERIFY(saved.LoadFromFile(folder.File(QStringLiteral("data"))));
         QVERIFY(saved.CellText(1, 0).isEmpty());
+    }
+
+    void midnightRefreshWaitsWhileTheSettingsWindowAsksAQuestion() {
+        WorkFolder folder;
+        MainWindow window;
+        ui::Script::QueueInput(QString());
+        window.OnSettingsClicked();
+        SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
+        QVERIFY(settings && settings->isVisible());
+        // As while "载入成功！！！" or the backup's file dialog is open.
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QStringLiteral("载入成功！！！"), QMessageBox::Ok,
+                                    settings);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        QCOMPARE(QApplication::activeModalWidget(), box);
+
+        window.OnMidnightPauseElapsed();
+        QCOMPARE(ui::SingleWindow<SettingsWindow>::Find(), settings);
+        QVERIFY2(window.MidnightPause()->isActive(), "the refresh is tried again");
+
+        delete box;
+        window.MidnightPause()->stop();
+        window.OnMidnightPauseElapsed();
+        QVERIFY(!ui::SingleWindow<SettingsWindow>::Find());
+    }
+
+    void closingTheMainWindowEndsTheProgramWhileTheSettingsWindowIsShown() {
+        WorkFolder folder;
+        MainWindow window;
+        window.show();
+        ui::Script::QueueInput(QString());
+        window.OnSettingsClicked();
+        QVERIFY(ui::SingleWindow<SettingsWindow>::Find()->isVisible());
+        QTimer::singleShot(0, &window, &QWidget::close);
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stillRunning.start(2000);
+        QCOMPARE(QApplication::exec(), 0);
     }
 
     void settingsOpenOnlyAfterTheRightPasswordAndSaveStoresEverything() {

@@ -93,6 +93,8 @@ TEST_F(WeekButtons, NoWeekDatesEnableNothingByEitherRule) {
     const QStringList none = BuildWeekStartDates(std::nullopt);
     EXPECT_EQ(WeekButtonStates(allOff, allOff, false, none, QDate(2017, 9, 20)).count(true), 0);
     EXPECT_EQ(WeekButtonStates(allOff, allOff, true, none, QDate(2017, 9, 20)).count(true), 0);
+    const QVector<bool> allOn(20, true);
+    EXPECT_EQ(WeekButtonStates(allOn, allOff, true, none, QDate(2017, 9, 20)).count(true), 0);
 }
 
 TEST(WeekCaptions, FromFirstToTwentiethWeek) {

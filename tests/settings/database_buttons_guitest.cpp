@@ -98,6 +98,26 @@ private slots:
         QCOMPARE(ui::Script::PendingCount(), 0);
     }
 
+    void rebuildRefusesUnusableSettingsBeforeAsking_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("malformed start date") << 1 << QStringLiteral("下周一") << QStringLiteral("起始日期");
+        QTest::newRow("week count beyond ten years") << 2 << QStringLiteral("100000") << QStringLiteral("周数");
+    }
+    void rebuildRefusesUnusableSettingsBeforeAsking() {
+        QFETCH(int, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, told);
+        m_window->Grid()->SetCell(1, column, CellType::Text, cell);
+        const QByteArray before = m_folder->ReadBytes(QStringLiteral("sys.mdb"));
+        Click("按钮5");
+        // Told at once: "是否保存原来的数据！！" is not asked.
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        QVERIFY(ui::Script::Asked().first().contains(told));
+        QCOMPARE(m_folder->ReadBytes(QStringLiteral("sys.mdb")), before);
+    }
+
     void loadReplacesTheDatabaseOnlyWithAnInspectionDatabase() {
         const QByteArray before = m_folder->ReadBytes(QStringLiteral("sys.mdb"));
 

@@ -58,6 +58,21 @@ private slots:
         QCOMPARE(grid.CellText(22, 0), QStringLiteral("丙班"));
     }
 
+    void addedClassRowsSurviveSaveAndReloadAndTheirLabelCellsStayProtected() {
+        m_window->findChild<QPushButton*>(QStringLiteral("按钮3"))->click();
+        m_window->findChild<QPushButton*>(QStringLiteral("按钮3"))->click();
+        m_window->Grid()->SetCell(23, 0, CellType::Text, QStringLiteral("初三(9)班"));
+        m_window->OnSaveAndCloseClicked();
+        delete m_window;
+        m_window = new SettingsWindow();
+        const grid::GridModel& grid = *m_window->Grid();
+        QCOMPARE(grid.RowCount(), 24);
+        QCOMPARE(grid.CellText(23, 0), QStringLiteral("初三(9)班"));
+        QVERIFY(grid.IsProtected(1, 3));
+        QVERIFY2(grid.IsProtected(23, 3), "the protection reaches the last loaded row");
+        QVERIFY(!grid.IsProtected(23, 0));
+    }
+
     void selectAllSetsAndClearsTheTwentyFlagsOnly() {
         grid::GridModel& grid = *m_window->Grid();
         grid.SetCell(7, 4, CellType::Logical, true);

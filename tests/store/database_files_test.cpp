@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -156,6 +157,22 @@ TEST_F(DatabaseFilesTest, BackupIsAByteCopyRefusedWhileAWriteIsUnderWay) {
 
     EXPECT_FALSE(store::SaveDatabaseBackup(Path("missing.mdb"), Path("x.dq")));
     EXPECT_FALSE(store::SaveDatabaseBackup(m_database, QString()));
+}
+
+TEST_F(DatabaseFilesTest, RefusedWhileAnotherConnectionIsWritingTheFile) {
+    // A connection part-way through writing its pages into the file keeps even readers out.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(m_database.toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray before = Bytes(m_database);
+    QString error;
+    EXPECT_FALSE(store::SaveDatabaseBackup(m_database, Path("during.dq"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("during.dq")));
+    EXPECT_FALSE(store::LoadDatabase(m_template, m_database));
+    EXPECT_EQ(Bytes(m_database), before);
+    sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
 }
 
 } // namespace

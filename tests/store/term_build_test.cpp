@@ -3,6 +3,7 @@
 #include "store/term_build.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,19 @@ TEST_F(TermBuildTest, ThreeClassesTwentyWeeksGive423RecordsClassByClass) {
     }
     EXPECT_EQ(records[140].date, QDate(2018, 1, 22));
     EXPECT_EQ(records, store::TermRecords(classes, QDate(2017, 9, 4), 20));
+}
+
+TEST_F(TermBuildTest, BuildIsOneCommit) {
+    // The file change counter (header bytes 24..27) goes up by one for every commit.
+    const auto changeCounter = [this] {
+        QFile file(m_path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(28);
+        return qFromBigEndian<quint32>(header.constData() + 24);
+    };
+    const quint32 before = changeCounter();
+    ASSERT_TRUE(store::BuildTermRecords(m_path, {"甲", "乙", "丙"}, QDate(2017, 9, 4), QStringLiteral("20")));
+    EXPECT_EQ(changeCounter(), before + 1);
 }
 
 TEST(TermRecords, WeekCountGivesDaysPerClass) {

@@ -46,6 +46,7 @@ bool Connection::OpenReadOnly(const QString& path, QString* error) {
 bool Connection::OpenWithFlags(const QString& path, int flags, const char* firstStatement, QString* error) {
     Close();
     m_lastError.clear();
+    m_lastBusy = false;
 
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
@@ -53,10 +54,12 @@ bool Connection::OpenWithFlags(const QString& path, int flags, const char* first
         sqlite3_busy_timeout(handle, BusyTimeoutMilliseconds);
         // Opening reads nothing yet: a file that is no database fails at this first statement.
         char* message = nullptr;
-        if (sqlite3_exec(handle, firstStatement, nullptr, nullptr, &message) == SQLITE_OK) {
+        const int firstRc = sqlite3_exec(handle, firstStatement, nullptr, nullptr, &message);
+        if (firstRc == SQLITE_OK) {
             m_handle = handle;
             return true;
         }
+        m_lastBusy = firstRc == SQLITE_BUSY;
         m_lastError = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(message));
         sqlite3_free(message);
     } else {

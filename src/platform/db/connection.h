@@ -39,6 +39,8 @@ public:
 
     sqlite3* Handle() const { return m_handle; }
     QString LastError() const;
+    // Whether the last failure was another connection holding the file locked (a write under way).
+    bool LastErrorIsBusy() const { return m_lastBusy; }
 
 private:
     friend class RecordSet;
@@ -50,6 +52,7 @@ private:
     // The record sets bound to this connection: closing drops their results, destruction unbinds them.
     std::vector<RecordSet*> m_recordSets;
     QString m_lastError;
+    bool m_lastBusy = false;
 };
 
 } // namespace db

@@ -4,9 +4,12 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
 
 using grid::CellType;
 using grid::GridModel;
@@ -18,6 +21,7 @@ private slots:
     void textAndHtmlHoldTheWholeGrid();
     void copyPutsBothFormsOnTheClipboard();
     void printShowsHeadingAndCellsInChinese();
+    void printFillsTheWidthBetweenTheMargins();
     void tallGridsPrintOnSeveralPages();
     void printToAnUnwritableFileFails();
 
@@ -111,6 +115,36 @@ void GridOutputTest::printShowsHeadingAndCellsInChinese() {
         QVERIFY2(text.contains(expected), qPrintable(expected));
     QVERIFY(text.indexOf("第一周") < text.indexOf("班级"));
     QCOMPARE(text.count('\f'), 1);
+}
+
+void GridOutputTest::printFillsTheWidthBetweenTheMargins() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    GridModel model(4, 6);
+    FillReport(model);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("width.pdf"));
+    QVERIFY(grid::PrintGrid(model, &printer));
+    QProcess process;
+    process.start("pdftotext", {"-bbox", "-enc", "UTF-8", dir.filePath("width.pdf"), "-"});
+    QVERIFY(process.waitForFinished(30000) && process.exitCode() == 0);
+    const QString boxes = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+
+    // Positions in points. The left margin is page setting 1 (12 mm), the right one the default 10 mm,
+    // and each cell keeps 1 mm of padding inside its border.
+    constexpr double kPointsPerMm = 72 / 25.4;
+    const double pageWidth = QRegularExpression(R"re(<page width="([0-9.]+)")re").match(boxes).captured(1).toDouble();
+    const auto box = [&](const QString& word) {
+        const QRegularExpression pattern(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>)re" +
+                                         QRegularExpression::escape(word) + "</word>");
+        const QRegularExpressionMatch match = pattern.match(boxes);
+        return std::pair{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    };
+    // The first column's text starts at the left margin, the right-aligned footer ends at the right one.
+    QVERIFY2(qAbs(box("一班").first - 13 * kPointsPerMm) < kPointsPerMm, qPrintable(boxes));
+    QVERIFY2(qAbs(box("2017-9-10").second - (pageWidth - 11 * kPointsPerMm)) < kPointsPerMm, qPrintable(boxes));
 }
 
 void GridOutputTest::tallGridsPrintOnSeveralPages() {
