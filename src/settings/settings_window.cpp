@@ -133,8 +133,7 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
         ui::ShowMessage(this, QStringLiteral("无法复制空白数据库 sys.dat，数据库未重建。\n") + error);
         return;
     }
-    if (!store::BuildTermRecords(database, settings_grid::ClassColumnTexts(*m_gridModel), startDate, weekCount,
-                                 &error))
+    if (!store::BuildTermRecords(database, settings_grid::ClassColumnTexts(*m_gridModel), startDate, weekCount, &error))
         ui::ShowMessage(this, QStringLiteral("数据库重建失败，未添加任何记录。\n") + error);
 }
 

@@ -3,8 +3,8 @@
 #include "store/term_build.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,8 @@ TEST_F(TermBuildTest, SecondBuildAppendsAfterTheFirst) {
 }
 
 TEST_F(TermBuildTest, ClassNamesAreStoredExactly) {
-    const QStringList names = {"初一'1\"班", "  ", " 初二 (2) 班 ", QString(100, QChar(u'班')), "a;--"};
+    // Names that read as numbers stay texts too: "007" is not 7.
+    const QStringList names = {"初一'1\"班", "  ", " 初二 (2) 班 ", QString(100, QChar(u'班')), "a;--", "007", "1.50"};
     ASSERT_TRUE(store::BuildTermRecords(m_path, names, QDate(2017, 9, 4), QStringLiteral("0")));
     EXPECT_EQ(StoredRecords(), store::TermRecords(names, QDate(2017, 9, 4), 0));
 }
