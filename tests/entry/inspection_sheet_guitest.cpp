@@ -4,6 +4,7 @@
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
@@ -174,6 +175,25 @@ private slots:
             QCOMPARE(grid.ColumnType(column), column == 0 ? CellType::Text : CellType::Number);
         }
         QCOMPARE(grid.RowHeight(), 24);
+    }
+
+    void longRemarksWrapInsideTheWindow() {
+        // The first line is too long for the label's width and wraps.
+        const QString remarks = QStringLiteral("一、每天早上七点检查寝室，七点二十检查教室和卫生区，每项满分十分，"
+                                               "迟到按缺勤计。\n二、扣分当天公布。");
+        QVERIFY(ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注"), remarks));
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        const QLabel* label = sheet.findChild<QLabel*>(QStringLiteral("透明标签3"));
+        const QWidget* area = sheet.findChild<QWidget*>(QStringLiteral("透明标签3区域"));
+        QCOMPARE(label->text(), remarks);
+        QVERIFY(label->wordWrap());
+        const int needed = label->heightForWidth(area->width());
+        QVERIFY(needed >= 3 * label->fontMetrics().lineSpacing());
+        // All three lines are shown, below the grid and above the window's lower edge.
+        QVERIFY(area->height() >= needed);
+        QCOMPARE(area->y(), 704);
+        QVERIFY(area->geometry().bottom() < sheet.height());
     }
 
     void loadShowsTheDaysRecordsInStorageOrder() {

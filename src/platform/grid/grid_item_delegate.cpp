@@ -52,7 +52,13 @@ void GridItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     if (auto* dateEdit = qobject_cast<QDateEdit*>(editor))
         model->setData(index, dateEdit->date(), Qt::EditRole);
     else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, lineEdit->text(), Qt::EditRole);
+        model->setData(index, EditorText(lineEdit, index), Qt::EditRole);
+}
+
+QString GridItemDelegate::EditorText(const QLineEdit* editor, const QModelIndex& index) const {
+    if (m_model->ColumnType(index.column()) == CellType::Number)
+        return CompletedNumberText(editor->text());
+    return editor->text();
 }
 
 bool GridItemDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -62,7 +68,7 @@ bool GridItemDelegate::eventFilter(QObject* object, QEvent* event) {
         emit EditorKeyPressed(key->key(), int(key->modifiers()));
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             auto* lineEdit = qobject_cast<QLineEdit*>(editor);
-            if (lineEdit && !lineEdit->hasAcceptableInput())
+            if (lineEdit && !lineEdit->hasAcceptableInput() && !IsNumberText(CompletedNumberText(lineEdit->text())))
                 return true;
             emit commitData(editor);
             emit closeEditor(editor, NoHint);

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QLineEdit;
+
 namespace grid {
 
 class GridModel;
@@ -30,6 +32,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The text an editor stores: in a number column a bare trailing point is dropped ("9." gives "9").
+    QString EditorText(const QLineEdit* editor, const QModelIndex& index) const;
+
     GridModel* m_model;
     bool m_startEmpty = false;
 };

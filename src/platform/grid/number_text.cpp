@@ -11,6 +11,15 @@ bool IsNumberText(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
+QString CompletedNumberText(const QString& text) {
+    if (text.endsWith(QLatin1Char('.'))) {
+        const QString whole = text.chopped(1);
+        if (IsNumberText(whole))
+            return whole;
+    }
+    return text;
+}
+
 bool IsNumberTextStart(const QString& text) {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(NumberTextPattern()));
     const QRegularExpressionMatch match = pattern.match(text, 0, QRegularExpression::PartialPreferCompleteMatch);

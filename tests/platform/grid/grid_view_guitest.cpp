@@ -159,11 +159,18 @@ void GridViewTest::numberColumnsTakeOnlyNumbers() {
     Type("7.");
     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
+    Press(Qt::Key_Return); // a bare decimal point is taken as the whole number
+    QVERIFY(!m_view->IsEditing());
+    QCOMPARE(m_model->CellText(3, 2), QString("7"));
+    QCOMPARE(m_cell->count(), 2);
+
+    Select(4, 2);
+    Type("-");
     Press(Qt::Key_Return);
-    QVERIFY(m_view->IsEditing()); // an unfinished number stays in the editor
+    QVERIFY(m_view->IsEditing()); // a lone sign is no number yet and stays in the editor
     Press(Qt::Key_Escape);
-    QCOMPARE(m_model->GetCell(3, 2).type, CellType::Empty);
-    QCOMPARE(m_cell->count(), 1);
+    QCOMPARE(m_model->GetCell(4, 2).type, CellType::Empty);
+    QCOMPARE(m_cell->count(), 2);
 }
 
 void GridViewTest::dateColumnEditsADate() {
