@@ -9,6 +9,7 @@
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
 #include "support/inspection_rows.h"
+#include "support/fixed_clock.h"
 #include "support/work_folder.h"
 
 #include <QApplication>
@@ -21,13 +22,6 @@
 #include <QtTest>
 
 namespace {
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(QDateTime now) : now(std::move(now)) {}
-    QDateTime Now() const override { return now; }
-    QDateTime now;
-};
 
 // A settings file as the settings window saves it, with the given flags.
 void WriteSettingsFile(const WorkFolder& folder, const QVector<int>& disabledWeeks, bool byCurrentTime) {

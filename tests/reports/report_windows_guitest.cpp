@@ -5,6 +5,7 @@
 #include "platform/ui/dialogs.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
+#include "support/fixed_clock.h"
 #include "support/work_folder.h"
 
 #include <QClipboard>
@@ -21,13 +22,6 @@
 #include <memory>
 
 namespace {
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(QDateTime now) : now(std::move(now)) {}
-    QDateTime Now() const override { return now; }
-    QDateTime now;
-};
 
 const QDateTime kOpenedAt(QDate(2017, 9, 20), QTime(10, 15, 0));
 

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "store/term_build.h"
+#include "support/work_folder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,8 +16,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("sys.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TEMPLATE_DB_PATH), m_path));
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopyTemplateDatabase(m_path));
     }
 
     // Every record in storage order, with the scores all NULL as a new record has them.

@@ -6,8 +6,7 @@
 #include <QString>
 
 // Appends bare inspection records (date and class only) straight into a database file.
-inline bool InsertInspectionRows(const QString& databasePath, const QString& className, const QDate& first,
-                                 int days) {
+inline bool InsertInspectionRows(const QString& databasePath, const QString& className, const QDate& first, int days) {
     db::Connection connection;
     if (!connection.Open(databasePath, QString()))
         return false;

@@ -5,6 +5,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// A writable copy of the blank template database at path.
+inline bool CopyTemplateDatabase(const QString& path) {
+    QFile::remove(path);
+    return QFile::copy(QStringLiteral(TEMPLATE_DB_PATH), path) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 // A temporary working folder that is the current directory while the object lives, as the
 // program's working folder is at start.
 class WorkFolder {
@@ -19,9 +26,7 @@ public:
 
     // sys.mdb as a copy of the blank template database.
     bool CopyTemplateAs(const QString& name = QStringLiteral("sys.mdb")) const {
-        QFile::remove(File(name));
-        return QFile::copy(QStringLiteral(TEMPLATE_DB_PATH), File(name)) &&
-               QFile::setPermissions(File(name), QFile::ReadOwner | QFile::WriteOwner);
+        return CopyTemplateDatabase(File(name));
     }
 
     void WriteText(const QString& name, const QByteArray& bytes) const {

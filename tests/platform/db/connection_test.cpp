@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "support/work_folder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +15,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("sys.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TEMPLATE_DB_PATH), m_path));
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopyTemplateDatabase(m_path));
     }
 
     QString JournalMode(db::Connection& connection) {
