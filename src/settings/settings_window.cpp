@@ -100,9 +100,19 @@ void SettingsWindow::OnCreated() {
 void SettingsWindow::OnSaveAndCloseClicked() {
     m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text,
                          password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword));
-    ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题"), m_heading->toPlainText());
-    ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注"), m_remarks->toPlainText());
-    m_gridModel->SaveToFile(DataFile(QStringLiteral("data")));
+    QString error;
+    const bool saved = ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题"),
+                                      m_heading->toPlainText(), &error) &&
+                       ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注"),
+                                      m_remarks->toPlainText(), &error) &&
+                       m_gridModel->SaveToFile(DataFile(QStringLiteral("data")), &error);
+    if (!saved) {
+        // Closing now would lose every edit the user believes stored: say so and keep the window.
+        m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text,
+                             QString());
+        ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + error);
+        return;
+    }
     if (MainWindow* main = ui::SingleWindow<MainWindow>::Find())
         main->OnCreated();
 }

@@ -10,6 +10,7 @@
 #include "support/work_folder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +129,16 @@ private slots:
         delete m_window; // closed without saving
         m_window = nullptr;
         QCOMPARE(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("skin")), QStringLiteral("6"));
+    }
+
+    void failedSaveSaysSoAndKeepsTheEdits() {
+        QVERIFY(QDir(m_folder->Path()).mkdir(QStringLiteral("data"))); // the settings file cannot be written
+        m_window->Grid()->SetCell(1, 0, CellType::Text, QStringLiteral("一班"));
+        m_window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        QVERIFY(ui::Script::Asked().first().contains(QStringLiteral("未能保存")));
+        QCOMPARE(m_window->Grid()->CellText(1, 0), QStringLiteral("一班"));
+        QVERIFY2(m_window->Grid()->CellText(2, 2).isEmpty(), "the stored password never shows in the grid");
     }
 
 private:
