@@ -405,10 +405,10 @@ std::optional<Cell> GridModel::CellFromUserValue(int row, int column, const QVar
 
     switch (columnType) {
     case CellType::Number: {
-        const QString text = value.toString();
-        if (!IsNumberText(text))
+        const NumberEntry entry = ReadNumberEntry(value.toString());
+        if (!entry.Accepted())
             return std::nullopt;
-        return Cell{CellType::Number, text};
+        return Cell{CellType::Number, entry.text};
     }
     case CellType::Date: {
         const QDate date = value.userType() == QMetaType::QDate ? value.toDate() : DateFromText(value.toString());
