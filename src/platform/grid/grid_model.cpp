@@ -429,7 +429,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const std::optional<Cell> cell = CellFromUserValue(index.row(), index.column(), value, role);
     if (!cell)
         return false;
-    if (*cell == m_cells[index.row()][index.column()])
+    const Cell& current = m_cells[index.row()][index.column()];
+    // A number typed over the same number as the program wrote it, as text, leaves the cell as it was.
+    const bool sameText = (current.type == CellType::Text || current.type == CellType::Number) &&
+                          cell->type == CellType::Number && current.value == cell->value;
+    if (*cell == current || sameText)
         return true;
     StoreCell(index.row(), index.column(), *cell);
     emit UserEdited(index.row(), index.column());
