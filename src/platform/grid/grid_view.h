@@ -10,10 +10,10 @@ namespace grid {
 class GridItemDelegate;
 
 // The grid on screen. Row 0 of the model is shown as the fixed header; Qt's own row and column
-// headers are otherwise hidden. Number columns store only numbers (an entry that is none is refused
-// whole and stays in its editor), logical columns show check
-// boxes, date columns edit a date. Typing into a cell replaces it, Enter or Tab commits and moves on,
-// Delete clears the current cell. The notifications report the user's edits only.
+// headers are otherwise hidden. Number columns store only numbers: an entry that is none is refused
+// whole and stays, marked, in its editor until corrected or undone with Escape. Logical columns show
+// check boxes, date columns edit a date. Typing into a cell replaces it, Enter or Tab commits and moves
+// on, Delete clears the current cell. The notifications report the user's edits only.
 class GridView : public QTableView {
     Q_OBJECT
 public:
