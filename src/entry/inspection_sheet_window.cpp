@@ -36,6 +36,14 @@ QFont SongFont(int pixelSize, bool bold) {
     return font;
 }
 
+constexpr qsizetype kShownEntryLength = 20;
+
+QString RefusedScoreMessage(const QString& typed, const QString& outcome) {
+    const QString shown =
+        typed.size() > kShownEntryLength ? typed.left(kShownEntryLength) + QStringLiteral("…") : typed;
+    return QStringLiteral("“%1”不是可以保存的分数，%2。").arg(shown, outcome);
+}
+
 } // namespace
 
 InspectionSheetWindow::InspectionSheetWindow()
@@ -134,12 +142,23 @@ void InspectionSheetWindow::OnCreated() {
 void InspectionSheetWindow::OnSaveClicked() { SavePendingChanges(); }
 
 void InspectionSheetWindow::SavePendingChanges() {
-    // A score still being typed counts as entered, as in a spreadsheet.
-    m_gridView->CommitEdit();
+    // A score still being typed counts as entered, as in a spreadsheet; one that is no number stops the
+    // save, so that nothing is stored while the sheet shows something else.
+    if (!CommitTypedScore(QStringLiteral("没有保存")))
+        return;
     App().SheetModified = 0;
     m_recordSet.Open(sheet_records::SheetQuery(App().SheetDateSql));
     // Nothing is shown either way: a save reports neither success nor failure.
     sheet_records::SaveRows(m_recordSet, *m_gridModel, sheet_columns::SheetColumns(App().selection.SelectedArea));
+}
+
+bool InspectionSheetWindow::CommitTypedScore(const QString& outcome) {
+    QString refused;
+    if (m_gridView->CommitEdit(&refused))
+        return true;
+    ui::ShowMessage(this,
+                    RefusedScoreMessage(refused, outcome) + QStringLiteral("\n请改正，或按 Esc 恢复原来的分数。"));
+    return false;
 }
 
 void InspectionSheetWindow::OnGridChanged() { App().SheetModified = 1; }
@@ -155,8 +174,10 @@ void InspectionSheetWindow::OnPreviousDayClicked() { MoveDays(-1); }
 void InspectionSheetWindow::OnNextDayClicked() { MoveDays(1); }
 
 void InspectionSheetWindow::MoveDays(int days) {
-    // A score still being typed counts as entered, as in a spreadsheet.
-    m_gridView->CommitEdit();
+    // A score still being typed counts as entered, as in a spreadsheet; the sheet stays on its day while
+    // one is no number.
+    if (!CommitTypedScore(QStringLiteral("仍停留在这一天")))
+        return;
     if (App().SheetModified == 1)
         SavePendingChanges();
     App().selection.SelectedDateText = sheet_records::MovedDateText(App().selection.SelectedDateText, days);
@@ -164,8 +185,13 @@ void InspectionSheetWindow::MoveDays(int days) {
 }
 
 void InspectionSheetWindow::OnDestroying() {
-    // A score still being typed counts as entered, as in a spreadsheet.
-    m_gridView->CommitEdit();
+    // A score still being typed counts as entered, as in a spreadsheet. One that is no number cannot be
+    // stored; the user is told so before the sheet closes.
+    QString refused;
+    if (!m_gridView->CommitEdit(&refused)) {
+        ui::ShowMessage(this, RefusedScoreMessage(refused, QStringLiteral("没有保存")));
+        m_gridView->CancelEdit();
+    }
     if (App().SheetModified != 1)
         return;
     if (ui::AskMessage(this, QStringLiteral("是否保存！"), ui::Buttons::YesNo) == ui::Answer::Yes)

@@ -49,6 +49,9 @@ private:
     void BuildUnits();
     void ShowRemarks(const QString& remarks);
     void MoveDays(int days);
+    // Stores a score still being typed. False, after telling the user what did not happen (outcome), when
+    // it is no number; the cell's editor then stays open with it.
+    bool CommitTypedScore(const QString& outcome);
     void RunClosingQuestionOnce();
 
     QLabel* m_title;

@@ -3,10 +3,10 @@
 #include "platform/dates/dates.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
+#include "platform/grid/number_text.h"
 #include "store/inspection_record.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace sheet_records {
 
@@ -16,13 +16,7 @@ QString SheetQuery(const QString& sheetDateSql) {
     return QStringLiteral("select * from 卫生 where 日期=#") + sheetDateSql + QStringLiteral("#");
 }
 
-QString ScoreText(float value) {
-    // to_chars on a float gives the shortest text that parses back to that float; QString::number
-    // would widen it to a double first and show 9.3 as 9.300000190734863.
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
+QString ScoreText(float value) { return grid::SingleText(value); }
 
 QString StoredScoreText(const QString& cellText) { return cellText.isEmpty() ? QStringLiteral("0") : cellText; }
 

@@ -21,7 +21,8 @@ namespace sheet_records {
 // "select * from 卫生 where 日期=#" + sheetDateSql + "#"
 QString SheetQuery(const QString& sheetDateSql);
 
-// The shortest text that reads back as the same single-precision number: 9.5, 9.3, 10, 0.
+// The shortest plain decimal text that reads back as the same single-precision number: 9.5, 9.3, 10,
+// 0, 100000; never an exponent, never "-0".
 QString ScoreText(float value);
 // The text a score cell is saved as: "0" for an empty cell, otherwise the text unchanged.
 QString StoredScoreText(const QString& cellText);

@@ -55,6 +55,8 @@ QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const
     }
 
     const int footer = model.RowCount() - 1;
+    // Every cell is a result: none can be typed over or cleared.
+    model.SetProtected(0, 0, footer, GridColumnCount - 1, true);
     model.Merge(footer, 0, footer, GridColumnCount - 1);
     model.SetRangeAlignment(footer, 0, footer, 0, kFooterAlignment);
     model.SetCell(footer, 0, grid::CellType::Text, report.footerText);

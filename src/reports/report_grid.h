@@ -31,7 +31,7 @@ void ApplyGridDesign(grid::GridModel& model);
 QStringList SumCellTexts(const AreaTotals& totals);
 
 // Fills a grid in its designed state with the report, reading the database through the record set
-// (left closed), and returns the class names of its rows in row order.
+// (left closed), and returns the class names of its rows in row order. Every cell is protected.
 QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const ReportDefinition& report);
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "reports/report_numbers.h"
 
+#include "platform/grid/number_text.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -9,6 +11,9 @@ namespace reports {
 namespace {
 
 constexpr int kSignificantDigits = 15;
+// A total adds hundreds of scores in binary; its last digits of 15 are noise ("9721.79999999999" for
+// 9721.8). 12 still hold every digit of a nine-digit total with two decimals.
+constexpr int kTotalDigits = 12;
 
 // The value rounded to 15 significant digits, which drops the binary noise of decimal sums
 // (0.30000000000000004 becomes 0.3).
@@ -27,28 +32,14 @@ QString OneDecimalText(double value) {
 QString TotalText(double value) {
     if (!std::isfinite(value))
         return QString::number(value);
-    // "d.dddddddddddddde±x": the 15 significant digits and the power of ten of the first one.
-    QString scientific = QString::number(value, 'e', kSignificantDigits - 1);
+    // "d.ddddddddddde±x": the significant digits kept and the power of ten of the first one.
+    QString scientific = QString::number(value, 'e', kTotalDigits - 1);
     const bool negative = scientific.startsWith(QLatin1Char('-'));
     if (negative)
         scientific.remove(0, 1);
     const qsizetype exponentAt = scientific.indexOf(QLatin1Char('e'));
-    QString digits = scientific.left(exponentAt).remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(exponentAt + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits == QLatin1String("0"))
-        return QStringLiteral("0");
-
-    const int digitsBeforePoint = exponent + 1;
-    QString text;
-    if (digitsBeforePoint <= 0)
-        text = QStringLiteral("0.") + QString(-digitsBeforePoint, QLatin1Char('0')) + digits;
-    else if (digitsBeforePoint >= digits.size())
-        text = digits + QString(digitsBeforePoint - digits.size(), QLatin1Char('0'));
-    else
-        text = digits.left(digitsBeforePoint) + QLatin1Char('.') + digits.mid(digitsBeforePoint);
-    return negative ? QLatin1Char('-') + text : text;
+    const QString digits = scientific.left(exponentAt).remove(QLatin1Char('.'));
+    return grid::PlainDecimalText(negative, digits, scientific.mid(exponentAt + 1).toInt());
 }
 
 double SumFromText(const QString& text) {

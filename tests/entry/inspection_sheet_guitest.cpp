@@ -279,6 +279,77 @@ private slots:
         QCOMPARE(RowTexts(*reopened.Grid()), QStringList({"一班|0|9.5|9.3|0|0"}));
     }
 
+    // Plain decimal texts, never an exponent or "-0", each of which commits in place as it stands.
+    void scoresShowAsPlainNumbersAndCommitUnchanged() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Execute(QStringLiteral("update 卫生 set 地面男=100000, 走廊男=0.0001, 被子男=-0.0, 盆鞋男=16777217, 纪男=0.1"));
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        const QStringList shown = {"一班|100000|0.0001|0|16777216|0.1"};
+        QCOMPARE(RowTexts(*sheet.Grid()), shown);
+        grid::GridView* view = sheet.GridView();
+        for (int column = 1; column <= 5; ++column) {
+            const QModelIndex cell = view->model()->index(1, column);
+            view->setCurrentIndex(cell);
+            QTest::keyClick(view, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QVERIFY2(!view->IsEditing(), qPrintable(editor->text()));
+        }
+        QCOMPARE(RowTexts(*sheet.Grid()), shown);
+        QCOMPARE(App().SheetModified, 0);
+    }
+
+    // An entry that is no number stops the save and the day move, and is told; corrected, it saves.
+    void scoreThatIsNoNumberIsNeverSaved() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        AddDay(kDay.addDays(1), {QStringLiteral("二班")});
+        Execute(QStringLiteral("update 卫生 set 地面男=8"));
+        const QStringList fields = {QStringLiteral("地面男"), QStringLiteral("走廊男")};
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        grid::GridView* view = sheet.GridView();
+        TypeIntoCell(view, 1, 2, QStringLiteral("7"));
+        TypeIntoCell(view, 1, 1, QStringLiteral("1,5"), false);
+
+        Click(&sheet, "按钮1");
+        Click(&sheet, "按钮3");
+        QCOMPARE(ui::Script::Asked(),
+                 QStringList({"“1,5”不是可以保存的分数，没有保存。\n请改正，或按 Esc 恢复原来的分数。",
+                              "“1,5”不是可以保存的分数，仍停留在这一天。\n请改正，或按 Esc 恢复原来的分数。"}));
+        QCOMPARE(StoredRows(kDay, fields), QStringList({"一班|8|null"}));
+        QCOMPARE(LabelText(&sheet, "透明标签1"), QStringLiteral("2023年9月4日 星期一"));
+        QCOMPARE(App().SheetModified, 1);
+        QVERIFY(view->IsEditing());
+        QCOMPARE(sheet.Grid()->CellText(1, 1), QStringLiteral("8"));
+
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->model()->index(1, 1)));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("1,5"));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("1.5"));
+        Click(&sheet, "按钮1");
+        QCOMPARE(StoredRows(kDay, fields), QStringList({"一班|1.5|7"}));
+        QCOMPARE(ui::Script::Asked().size(), 2);
+    }
+
+    // Closing cannot store an entry that is no number; it says so, then saves the rest as usual.
+    void closingWithAScoreThatIsNoNumberTellsAndSavesTheRest() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Execute(QStringLiteral("update 卫生 set 地面男=8"));
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        TypeIntoCell(sheet.GridView(), 1, 2, QStringLiteral("7"));
+        TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("abc"), false);
+        ui::Script::QueueAnswer(ui::Answer::Ok);
+        ui::Script::QueueAnswer(ui::Answer::Yes);
+        sheet.close();
+        QCOMPARE(ui::Script::Asked(),
+                 QStringList({"“abc”不是可以保存的分数，没有保存。", QStringLiteral("是否保存！")}));
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男"), QStringLiteral("走廊男")}), QStringList({"一班|8|7"}));
+    }
+
     void twoRecordsOfOneClassEachSaveIntoTheirOwnRow() {
         AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班"), QStringLiteral("一班")});
         Open(kBoys, kDay);

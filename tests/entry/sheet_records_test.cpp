@@ -2,15 +2,25 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
+#include "platform/grid/number_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <gtest/gtest.h>
 
 namespace {
 
 using sheet_records::ScoreText;
+
+// Correctly rounded, unlike QString::toFloat, which goes through a double and refuses FLT_MAX's text.
+float ReadFloat(const QString& text) {
+    const QByteArray ascii = text.toLatin1();
+    float value = -1;
+    std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    return value;
+}
 
 TEST(SheetRecordsTest, ScoreTextIsTheShortestTextOfTheSinglePrecisionNumber) {
     const struct {
@@ -26,11 +36,27 @@ TEST(SheetRecordsTest, ScoreTextIsTheShortestTextOfTheSinglePrecisionNumber) {
         // A double that only a float reads as 9.3, as a single-precision field hands it on.
         {9.300000190734863, "9.3"},
         {0.1, "0.1"},
+        // Plain decimal text, never an exponent and never a signed zero.
+        {100000, "100000"},
+        {1000000, "1000000"},
+        {0.0001, "0.0001"},
+        {-0.0, "0"},
+        {7.25, "7.25"},
+        {-0.5, "-0.5"},
+        // Numbers a float cannot hold exactly show as the float they are read into.
+        {16777217, "16777216"},
+        {1e11, "100000000000"},
+        {3.4028234663852886e38, "340282350000000000000000000000000000000"},
+        {1.401298464324817e-45, "0.000000000000000000000000000000000000000000001"},
     };
     for (const auto& c : cases) {
         const QString text = ScoreText(float(c.stored));
         EXPECT_EQ(text.toStdString(), c.text) << c.stored;
-        EXPECT_EQ(text.toFloat(), float(c.stored)) << "reads back as the number it shows";
+        EXPECT_EQ(ReadFloat(text), float(c.stored)) << "reads back as the number it shows";
+        // What the sheet shows can be committed in place as it stands.
+        const grid::NumberEntry entry = grid::ReadNumberEntry(text);
+        EXPECT_TRUE(entry.Accepted()) << c.text;
+        EXPECT_EQ(entry.text, text);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -215,6 +216,35 @@ private slots:
         QVERIFY(copied->html().contains(QStringLiteral("colspan=\"6\"")));
         QVERIFY(window.isVisible());
         QCOMPARE(GridTexts(*window.Grid()), before);
+    }
+
+    // Report cells are results: typing, editing in place and Delete leave every one of them, so "复制"
+    // copies what was computed.
+    void reportCellsCannotBeTypedOver() {
+        TotalsReportWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = window.findChild<QTableView*>(QStringLiteral("高级表格1"));
+        QVERIFY(view);
+        const QStringList before = GridTexts(*window.Grid());
+        for (int row = 1; row < window.Grid()->RowCount(); ++row) {
+            for (int column = 0; column < window.Grid()->ColumnCount(); ++column) {
+                const QModelIndex cell = view->model()->index(row, column);
+                if (!window.Grid()->flags(cell).testFlag(Qt::ItemIsEnabled))
+                    continue;
+                view->setCurrentIndex(cell);
+                QTest::keyClicks(view, QStringLiteral("99999"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(view, Qt::Key_F2);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(view, Qt::Key_Delete);
+                QVERIFY2(!view->findChild<QLineEdit*>(), "no cell opens an editor");
+            }
+        }
+        QCOMPARE(GridTexts(*window.Grid()), before);
+        QTest::mouseClick(Button(window, "按钮2"), Qt::LeftButton);
+        QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("99999")));
     }
 
     void printPutsHeadingGridAndFooterOnPaper() {

@@ -3,16 +3,45 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/number_text.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QStatusTipEvent>
+#include <QToolTip>
 
 namespace grid {
+
+namespace {
+
+const char* const kEditedCellProperty = "gridEditedCell";
+const char* const kNumberEditorProperty = "gridNumberEditor";
+const char* const kRefusedStyle = "QLineEdit { border: 2px solid #d00000; }";
+
+// An empty number cell is a cell without a score, which the user may leave.
+bool TakesNumberText(const QString& text) { return text.isEmpty() || ReadNumberEntry(text).Accepted(); }
+
+QString RefusalTip(const QString& text) {
+    if (ReadNumberEntry(text).refusal == NumberRefusal::NotHeld)
+        return QStringLiteral("数字太大、太小或位数太多，请重新输入");
+    return QStringLiteral("请输入数字");
+}
+
+void ClearRefusedMark(QLineEdit* edit) {
+    edit->setStyleSheet(QString());
+    edit->setToolTip(QString());
+    edit->setStatusTip(QString());
+    QToolTip::hideText();
+    QStatusTipEvent tipEvent{QString()};
+    QCoreApplication::sendEvent(edit, &tipEvent);
+}
+
+} // namespace
 
 GridItemDelegate::GridItemDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
 
 QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    QWidget* editor = nullptr;
     switch (m_model->ColumnType(index.column())) {
     case CellType::Logical:
         return nullptr;
@@ -21,22 +50,30 @@ QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         edit->setDisplayFormat(QStringLiteral("yyyy-M-d"));
         edit->setCalendarPopup(true);
         edit->setFrame(false);
-        return edit;
+        editor = edit;
+        break;
     }
     case CellType::Number: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        const QRegularExpression pattern(QStringLiteral("(?:%1)?").arg(NumberTextPattern()));
-        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
-        return edit;
-    }
-    case CellType::Empty:
-    case CellType::Text:
+        edit->setProperty(kNumberEditorProperty, true);
+        connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+            if (!edit->styleSheet().isEmpty() && TakesNumberText(text))
+                ClearRefusedMark(edit);
+        });
+        editor = edit;
         break;
     }
-    auto* edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    return edit;
+    case CellType::Empty:
+    case CellType::Text: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        editor = edit;
+        break;
+    }
+    }
+    editor->setProperty(kEditedCellProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+    return editor;
 }
 
 void GridItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -52,13 +89,34 @@ void GridItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     if (auto* dateEdit = qobject_cast<QDateEdit*>(editor))
         model->setData(index, dateEdit->date(), Qt::EditRole);
     else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, EditorText(lineEdit, index), Qt::EditRole);
+        model->setData(index, lineEdit->text(), Qt::EditRole);
 }
 
-QString GridItemDelegate::EditorText(const QLineEdit* editor, const QModelIndex& index) const {
-    if (m_model->ColumnType(index.column()) == CellType::Number)
-        return CompletedNumberText(editor->text());
-    return editor->text();
+bool GridItemDelegate::RefusesEntry(const QWidget* editor) const {
+    return editor && editor->property(kNumberEditorProperty).toBool() && !TakesNumberText(EditorText(editor));
+}
+
+void GridItemDelegate::MarkRefused(QWidget* editor) const {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit)
+        return;
+    const QString tip = RefusalTip(edit->text());
+    edit->setStyleSheet(QString::fromLatin1(kRefusedStyle));
+    edit->setToolTip(tip);
+    edit->setStatusTip(tip);
+    QStatusTipEvent tipEvent(tip);
+    QCoreApplication::sendEvent(edit, &tipEvent);
+    if (edit->isVisible())
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), tip, edit);
+}
+
+QModelIndex GridItemDelegate::EditedCell(const QWidget* editor) {
+    return editor ? QModelIndex(editor->property(kEditedCellProperty).value<QPersistentModelIndex>()) : QModelIndex();
+}
+
+QString GridItemDelegate::EditorText(const QWidget* editor) {
+    const auto* edit = qobject_cast<const QLineEdit*>(editor);
+    return edit ? edit->text() : QString();
 }
 
 bool GridItemDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -66,14 +124,26 @@ bool GridItemDelegate::eventFilter(QObject* object, QEvent* event) {
     if (editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         emit EditorKeyPressed(key->key(), int(key->modifiers()));
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto* lineEdit = qobject_cast<QLineEdit*>(editor);
-            if (lineEdit && !lineEdit->hasAcceptableInput() && !IsNumberText(CompletedNumberText(lineEdit->text())))
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (RefusesEntry(editor)) {
+                MarkRefused(editor);
                 return true;
+            }
             emit commitData(editor);
             emit closeEditor(editor, NoHint);
             emit MoveDownRequested();
             return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (RefusesEntry(editor)) {
+                MarkRefused(editor);
+                return true;
+            }
+            break;
+        default:
+            break;
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 class QLineEdit;
@@ -8,9 +9,12 @@ namespace grid {
 
 class GridModel;
 
-// The editors of the grid's cells: a line edit that takes only numbers in number columns, a date
-// edit in date columns, a plain line edit elsewhere; logical cells are toggled without an editor.
-// Enter commits and asks the view to move down; a number that is not complete keeps the editor open.
+// The editors of the grid's cells: a line edit in text and number columns, a date edit in date columns;
+// logical cells are toggled without an editor. Enter commits and asks the view to move down.
+//
+// A number editor takes every key. What cannot be stored as a number is refused whole when the user
+// commits it: the editor stays open with the text as typed, framed in red with the tip "请输入数字" (or
+// why the number cannot be kept), until the text is corrected or Escape restores the cell.
 class GridItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -23,6 +27,15 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // True when the editor holds a text that its cell does not take.
+    bool RefusesEntry(const QWidget* editor) const;
+    // Frames the editor in red and shows why its text is refused; the mark goes once the text is taken.
+    void MarkRefused(QWidget* editor) const;
+    // The cell an editor of this delegate edits.
+    static QModelIndex EditedCell(const QWidget* editor);
+    // The text in a line editor; empty for any other editor.
+    static QString EditorText(const QWidget* editor);
+
 signals:
     // Every key pressed in an open editor, before the editor handles it.
     void EditorKeyPressed(int key, int modifiers);
@@ -32,9 +45,6 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    // The text an editor stores: in a number column a bare trailing point is dropped ("9." gives "9").
-    QString EditorText(const QLineEdit* editor, const QModelIndex& index) const;
-
     GridModel* m_model;
     bool m_startEmpty = false;
 };

@@ -405,10 +405,10 @@ std::optional<Cell> GridModel::CellFromUserValue(int row, int column, const QVar
 
     switch (columnType) {
     case CellType::Number: {
-        const QString text = value.toString();
-        if (!IsNumberText(text))
+        const NumberEntry entry = ReadNumberEntry(value.toString());
+        if (!entry.Accepted())
             return std::nullopt;
-        return Cell{CellType::Number, text};
+        return Cell{CellType::Number, entry.text};
     }
     case CellType::Date: {
         const QDate date = value.userType() == QMetaType::QDate ? value.toDate() : DateFromText(value.toString());
@@ -429,7 +429,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const std::optional<Cell> cell = CellFromUserValue(index.row(), index.column(), value, role);
     if (!cell)
         return false;
-    if (*cell == m_cells[index.row()][index.column()])
+    const Cell& current = m_cells[index.row()][index.column()];
+    // A number typed over the same number as the program wrote it, as text, leaves the cell as it was.
+    const bool sameText = (current.type == CellType::Text || current.type == CellType::Number) &&
+                          cell->type == CellType::Number && current.value == cell->value;
+    if (*cell == current || sameText)
         return true;
     StoreCell(index.row(), index.column(), *cell);
     emit UserEdited(index.row(), index.column());

@@ -111,7 +111,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // A user edit. EditRole takes a text (a number column only numbers, a date column a date), a QDate
+    // A user edit. EditRole takes a text (a number column only a number that ReadNumberEntry takes,
+    // stored in its plain form; a date column a date), a QDate
     // or a bool by column type, an invalid value or "" clears; CheckStateRole sets a logical cell.
     // Refused in row 0, in protected cells and in cells hidden under a merge. UserEdited follows
     // when the cell has changed.

@@ -1,11 +1,11 @@
 #include "platform/grid/grid_view.h"
 
 #include "platform/grid/grid_item_delegate.h"
-#include "platform/grid/number_text.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace grid {
 
@@ -106,6 +106,12 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+    // A refused entry keeps its cell: a click elsewhere in the grid only shows why.
+    if (m_refusedEditor && m_delegate->RefusesEntry(m_refusedEditor)) {
+        KeepRefusedEditor(m_refusedEditor);
+        event->accept();
+        return;
+    }
     // A click on a check box toggles it without the view making its cell current; a handler of the
     // change reads the current cell, so it is set first.
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -114,20 +120,40 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
 }
 
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_refusedEditor && m_delegate->RefusesEntry(m_refusedEditor)) {
+        KeepRefusedEditor(m_refusedEditor);
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress)
         return QTableView::edit(index, trigger, event);
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    // A key that cannot begin a number does not open a number cell at all.
-    if (m_model->ColumnType(index.column()) == CellType::Number && !IsNumberTextStart(typed))
-        return false;
     m_delegate->SetStartEmpty(true);
     const bool editing = QTableView::edit(index, trigger, event);
     m_delegate->SetStartEmpty(false);
     return editing;
 }
 
+void GridView::commitData(QWidget* editor) {
+    if (m_delegate->RefusesEntry(editor)) {
+        KeepRefusedEditor(editor);
+        return;
+    }
+    QTableView::commitData(editor);
+}
+
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Escape reverts; every other way out of a refused entry leaves the editor open.
+    if (hint != QAbstractItemDelegate::RevertModelCache && m_delegate->RefusesEntry(editor)) {
+        KeepRefusedEditor(editor);
+        return;
+    }
+    if (editor == m_refusedEditor)
+        m_refusedEditor = nullptr;
     // Tab and Backtab move on without opening the next cell for editing, as a spreadsheet does.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -158,13 +184,44 @@ void GridView::OnEditorKeyPressed(int key, int modifiers) {
         emit KeyDown(key, modifiers);
 }
 
-void GridView::CommitEdit() {
-    // The open editor, if any, is the current cell's index widget.
-    QWidget* editor = indexWidget(currentIndex());
+void GridView::KeepRefusedEditor(QWidget* editor) {
+    m_refusedEditor = editor;
+    m_delegate->MarkRefused(editor);
+    // The editor's cell becomes current again and the editor gets the keyboard back, once whatever
+    // tried to move away has finished.
+    QTimer::singleShot(0, editor, [this, editor] {
+        const QModelIndex cell = GridItemDelegate::EditedCell(editor);
+        if (cell.isValid() && cell != currentIndex())
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        editor->setFocus();
+    });
+}
+
+QWidget* GridView::OpenEditor() const {
+    // The open editor, if any, is the current cell's index widget, unless a refused one was left.
+    if (m_refusedEditor)
+        return m_refusedEditor;
+    return indexWidget(currentIndex());
+}
+
+bool GridView::CommitEdit(QString* refusedText) {
+    QWidget* editor = OpenEditor();
     if (!editor)
-        return;
+        return true;
+    if (m_delegate->RefusesEntry(editor)) {
+        if (refusedText)
+            *refusedText = GridItemDelegate::EditorText(editor);
+        KeepRefusedEditor(editor);
+        return false;
+    }
     emit itemDelegate()->commitData(editor);
     emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void GridView::CancelEdit() {
+    if (QWidget* editor = OpenEditor())
+        emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 } // namespace grid

@@ -21,7 +21,10 @@ private slots:
     void headerRowIsTheHeaderAndHidden();
     void typingReplacesAndEnterMovesDown();
     void tabCommitsAndMovesRight();
-    void numberColumnsTakeOnlyNumbers();
+    void numberEntries_data();
+    void numberEntries();
+    void refusedEntryKeepsItsCellUntilCorrected();
+    void inputMethodTextOpensANumberCell();
     void dateColumnEditsADate();
     void deleteClearsTheCurrentCell();
     void checkBoxTogglesWithSpaceAndClick();
@@ -33,9 +36,14 @@ private slots:
 private:
     QModelIndex At(int row, int column) const { return m_model->index(row, column); }
     // Types as a user does: each key goes to the widget that has the focus, the open editor included.
+    // A character without a key of its own (a full-width digit) comes as a key event with its text.
     static void Type(const QString& text) {
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), {});
+        }
     }
     static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     void Select(int row, int column) { m_view->setCurrentIndex(At(row, column)); }
@@ -139,38 +147,148 @@ void GridViewTest::tabCommitsAndMovesRight() {
     QCOMPARE(m_cell->count(), 1);
 }
 
-void GridViewTest::numberColumnsTakeOnlyNumbers() {
-    m_model->SetCell(2, 2, CellType::Text, "8");
+// Each entry is typed into a number cell holding 8, the first key opening the editor, then Enter. A
+// refused entry stays whole in its open, marked editor and leaves the cell as it was until Escape.
+void GridViewTest::numberEntries_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("tip");
+    const QString notANumber = QStringLiteral("请输入数字");
+    const QString notHeld = QStringLiteral("数字太大、太小或位数太多，请重新输入");
+    QTest::newRow("point first") << ".5" << true << "0.5"
+                                 << "";
+    QTest::newRow("minus point") << "-.5" << true << "-0.5"
+                                 << "";
+    QTest::newRow("bare point") << "9." << true << "9"
+                                << "";
+    QTest::newRow("fraction") << "-9.5" << true << "-9.5"
+                              << "";
+    QTest::newRow("full-width") << "１０" << true << "10"
+                                << "";
+    QTest::newRow("full-width point and sign") << "－３．５" << true << "-3.5"
+                                               << "";
+    QTest::newRow("plus") << "+4" << true << "4"
+                          << "";
+    QTest::newRow("zeros") << "007.50" << true << "7.5"
+                           << "";
+    QTest::newRow("minus zero") << "-0" << true << "0"
+                                << "";
+    QTest::newRow("empty") << "" << true << ""
+                           << "";
+    QTest::newRow("largest float") << "340282350000000000000000000000000000000" << true
+                                   << "340282350000000000000000000000000000000"
+                                   << "";
+    QTest::newRow("comma") << "1,5" << false << "" << notANumber;
+    QTest::newRow("exponent") << "1e3" << false << "" << notANumber;
+    QTest::newRow("minus") << "-" << false << "" << notANumber;
+    QTest::newRow("plus alone") << "+" << false << "" << notANumber;
+    QTest::newRow("point alone") << "." << false << "" << notANumber;
+    QTest::newRow("letters") << "abc" << false << "" << notANumber;
+    QTest::newRow("blank inside") << "9 5" << false << "" << notANumber;
+    QTest::newRow("400 digits") << QString(400, QLatin1Char('9')) << false << "" << notHeld;
+    QTest::newRow("more digits than a float") << "16777217" << false << "" << notHeld;
+    QTest::newRow("too small") << "0." + QString(50, QLatin1Char('0')) + "1" << false << "" << notHeld;
+}
+
+void GridViewTest::numberEntries() {
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QString, stored);
+    QFETCH(QString, tip);
+    m_model->SetCell(2, 2, CellType::Number, "8");
     Select(2, 2);
-    Type("a");
-    QVERIFY2(!m_view->IsEditing(), "a letter must not open a number cell");
+    if (typed.isEmpty()) {
+        Press(Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_Backspace);
+    } else {
+        Type(typed);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed); // no key is swallowed
+    Press(Qt::Key_Return);
+
+    if (taken) {
+        QVERIFY(!m_view->IsEditing());
+        QCOMPARE(m_model->CellText(2, 2), stored);
+        QCOMPARE(m_model->GetCell(2, 2).type, stored.isEmpty() ? CellType::Empty : CellType::Number);
+        QCOMPARE(m_cell->count(), 1);
+        QCOMPARE(m_view->currentIndex(), At(3, 2));
+        return;
+    }
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(editor->toolTip(), tip);
+    QCOMPARE(editor->statusTip(), tip);
+    QVERIFY(editor->styleSheet().contains("red") || editor->styleSheet().contains("#d00000"));
     QCOMPARE(m_model->CellText(2, 2), QString("8"));
+    QCOMPARE(m_cell->count(), 0);
+    QCOMPARE(m_view->currentIndex(), At(2, 2));
 
-    Type("-9x.5");
-    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(editor);
-    QCOMPARE(editor->text(), QString("-9.5"));
-    Press(Qt::Key_Return);
-    QCOMPARE(m_model->CellText(2, 2), QString("-9.5"));
-    QCOMPARE(m_model->GetCell(2, 2).type, CellType::Number);
-    QCOMPARE(m_cell->count(), 1);
-
-    Select(3, 2);
-    Type("7.");
-    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(editor);
-    Press(Qt::Key_Return); // a bare decimal point is taken as the whole number
-    QVERIFY(!m_view->IsEditing());
-    QCOMPARE(m_model->CellText(3, 2), QString("7"));
-    QCOMPARE(m_cell->count(), 2);
-
-    Select(4, 2);
-    Type("-");
-    Press(Qt::Key_Return);
-    QVERIFY(m_view->IsEditing()); // a lone sign is no number yet and stays in the editor
     Press(Qt::Key_Escape);
-    QCOMPARE(m_model->GetCell(4, 2).type, CellType::Empty);
-    QCOMPARE(m_cell->count(), 2);
+    QVERIFY(!m_view->IsEditing());
+    QCOMPARE(m_model->CellText(2, 2), QString("8"));
+    QCOMPARE(m_cell->count(), 0);
+}
+
+// Neither Tab, nor a click on another cell, nor a commit by the program gets past a refused entry;
+// correcting the text takes it and clears the mark.
+void GridViewTest::refusedEntryKeepsItsCellUntilCorrected() {
+    m_model->SetCell(2, 2, CellType::Number, "8");
+    Select(2, 2);
+    Type("1,5");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+
+    Press(Qt::Key_Tab);
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(editor->text(), QString("1,5"));
+
+    const QRect other = m_view->visualRect(At(5, 0));
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, other.center());
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, other.center());
+    QCoreApplication::processEvents();
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(m_view->currentIndex(), At(2, 2));
+    QCOMPARE(QApplication::focusWidget(), editor);
+
+    QString refused;
+    QVERIFY(!m_view->CommitEdit(&refused));
+    QCOMPARE(refused, QString("1,5"));
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(m_model->CellText(2, 2), QString("8"));
+    QCOMPARE(m_cell->count(), 0);
+
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_Backspace);
+    Type(".5");
+    QVERIFY(editor->styleSheet().isEmpty());
+    QVERIFY(editor->toolTip().isEmpty());
+    Press(Qt::Key_Return);
+    QVERIFY(!m_view->IsEditing());
+    QCOMPARE(m_model->CellText(2, 2), QString("1.5"));
+    QCOMPARE(m_cell->count(), 1);
+}
+
+// A Chinese input method hands over its text in one commit rather than as keys.
+void GridViewTest::inputMethodTextOpensANumberCell() {
+    m_model->SetCell(2, 2, CellType::Number, "8");
+    Select(2, 2);
+    QInputMethodEvent composing(QStringLiteral("９"), {});
+    QApplication::sendEvent(m_view, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("９．５"));
+    QApplication::sendEvent(m_view, &commit);
+    QVERIFY(m_view->IsEditing());
+    auto* editor = qobject_cast<QLineEdit*>(m_view->indexWidget(At(2, 2)));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("９．５"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(m_model->CellText(2, 2), QString("9.5"));
 }
 
 void GridViewTest::dateColumnEditsADate() {
