@@ -146,7 +146,7 @@ private:
     double TenthsOfMm(int setting, int fallback) const {
         return m_model.PageSetting(setting, fallback) * m_dpi / 254.0;
     }
-    double SidePadding() const { return Pixels(m_points * kSidePadding); }
+    double SidePadding(double points) const { return Pixels(points * kSidePadding); }
     static double Sum(const QVector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
 
     // Caps the widest columns at one width, so that the table takes the available width and only
@@ -189,12 +189,11 @@ private:
 
     // The on-screen widths at the scale of the body size, each widened to the texts of its cells.
     QVector<double> ColumnWidths(double points) {
-        m_points = points;
         const double scale = m_dpi / kScreenDotsPerInch * points / kScreenPoints;
         QVector<double> widths;
         for (int column = 0; column < m_model.ColumnCount(); ++column)
             widths.append(m_model.ColumnWidth(column) * scale);
-        const double padding = 2 * SidePadding();
+        const double padding = 2 * SidePadding(points);
         for (const CellSpan& cell : m_cells) {
             if (cell.Columns() == 1)
                 widths[cell.column] = std::max(widths[cell.column], TextWidth(cell, points) + padding);
@@ -216,7 +215,7 @@ private:
     // Row heights: the font's line height, or more where a wrapped or multi-line text needs it,
     // and then every cell of every row at the top of its own row box.
     void MakeRows(PrintLayout& layout) {
-        const double padding = SidePadding();
+        const double padding = SidePadding(m_points);
         const double topPadding = Pixels(m_points * kTopPadding);
         const double lineHeight = QFontMetricsF(layout.bodyFont, m_printer).height();
         layout.rowHeights = QVector<double>(m_model.RowCount(), lineHeight);
