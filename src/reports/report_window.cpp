@@ -4,6 +4,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_output.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 #include "reports/report_definition.h"
 #include "reports/report_grid.h"
@@ -76,8 +77,8 @@ void ReportWindow::ShowReport(const reports::ReportDefinition& report) {
 void ReportWindow::OnPrintClicked() {
     if (const PrintRunner& runner = CurrentPrintRunner())
         runner(*m_gridModel, this);
-    else
-        grid::PrintGridWithDialog(*m_gridModel, this);
+    else if (grid::PrintGridWithDialog(*m_gridModel, this) == grid::PrintOutcome::Failed)
+        ui::ShowMessage(this, QStringLiteral("打印失败，请检查打印机后再试。"));
 }
 
 void ReportWindow::OnCopyClicked() { grid::CopyGridToClipboard(*m_gridModel); }

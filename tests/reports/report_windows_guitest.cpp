@@ -189,6 +189,38 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("第一周")));
     }
 
+    void termReportOfAHundredClassesPrintsWholeOnAtMostThreePages() {
+        if (!HasPdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        db::Connection connection;
+        QVERIFY(connection.Open(m_folder->File(QStringLiteral("sys.mdb")), QString()));
+        QVERIFY(connection.Execute(QStringLiteral("DELETE FROM 卫生"), {}));
+        for (int i = 1; i <= 100; ++i) {
+            QVERIFY(connection.Execute(
+                QStringLiteral("INSERT INTO 卫生 (日期, 班级, 地面男, 走廊男, 被子男, 盆鞋男, 纪男, 地面女, 走廊女, "
+                               "被子女, 盆鞋女, 纪女, 地面教, 走廊教, 天花板, 门窗, 桌凳, 卫生区) VALUES "
+                               "('2017-09-04', ?, ?, 0, 0, 0, 0, 9.5, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0.5)"),
+                {QStringLiteral("七年级(%1)班实验").arg(i), 123456000.0 + i}));
+        }
+        connection.Close();
+        App().selection.SelectedDateText = TermMarker;
+        TotalsReportWindow window(OpenedAt());
+        const QString pdf = m_folder->File(QStringLiteral("hundred.pdf"));
+        PrintTo(pdf);
+        window.OnPrintClicked();
+
+        QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
+        pages.removeLast();
+        QVERIFY2(!pages.isEmpty() && pages.size() <= 3, qPrintable(QString::number(pages.size())));
+        for (const QString& page : pages)
+            QVERIFY(page.contains(QStringLiteral("2017年卫生总计表")) && page.contains(QStringLiteral("卫生区")));
+        const QStringList words = pages.join(QLatin1Char(' ')).split(QRegularExpression(QStringLiteral("\\s+")));
+        for (int i = 1; i <= 100; ++i) {
+            QVERIFY(words.contains(QStringLiteral("七年级(%1)班实验").arg(i)));
+            QVERIFY(words.contains(QString::number(123456018 + i)));
+        }
+    }
+
     void monthlyReportShowsTheMonthAndTheDayItWasMade() {
         MonthlyReportWindow window(OpenedAt());
         QCOMPARE(window.Title()->text(), QStringLiteral("九月卫生统计"));

@@ -62,7 +62,12 @@ QString GridAsHtmlTable(const GridModel& model) {
             if (merge && merge->lastRow > merge->firstRow)
                 attributes += QStringLiteral(" rowspan=\"%1\"").arg(merge->lastRow - merge->firstRow + 1);
             QString content = CopiedText(model, row, column).toHtmlEscaped();
-            if (model.CellStyle(row, column) & 1)
+            const int style = model.CellStyle(row, column);
+            if (style & 4)
+                content = QStringLiteral("<u>") + content + QStringLiteral("</u>");
+            if (style & 2)
+                content = QStringLiteral("<i>") + content + QStringLiteral("</i>");
+            if (style & 1)
                 content = QStringLiteral("<b>") + content + QStringLiteral("</b>");
             html += QStringLiteral("<%1%2>%3</%1>").arg(tag, attributes, content);
         }
