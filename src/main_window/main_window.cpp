@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/single_window.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 #include "reports/totals_report_window.h"
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
@@ -62,7 +63,7 @@ bool SettingsWindowIsAsking() {
 MainWindow::MainWindow(std::shared_ptr<Clock> clock) : QWidget(nullptr), m_clock(std::move(clock)) {
     ui::SingleWindow<MainWindow>::Register(this);
     setWindowTitle(QStringLiteral("卫生检查评分"));
-    setFixedSize(745, 508);
+    ui::SetDesignedSize(this, QSize(745, 508));
     BuildUnits();
     OnCreated();
 }

@@ -24,6 +24,11 @@ void ProtectLabelColumn(grid::GridModel& grid) {
     grid.SetProtected(1, WeekLabelColumn, grid.RowCount() - 1, WeekLabelColumn, true);
 }
 
+void FitLabelColumn(grid::GridModel& grid) {
+    grid.SetColumnWidth(WeekLabelColumn, LabelColumnWidth);
+    grid.SetColumnWidth(FlagColumn, FlagColumnWidth);
+}
+
 QStringList ClassColumnTexts(const grid::GridModel& grid) {
     QStringList cells;
     for (int row = 1; row < grid.RowCount(); ++row)
