@@ -1,6 +1,6 @@
 #include "settings/settings_grid.h"
 
-#include "main_window/week_calendar.h"
+#include "calendar/week_calendar.h"
 
 namespace settings_grid {
 

@@ -1,7 +1,6 @@
 #include "settings/settings_window.h"
 
 #include "app/app_state.h"
-#include "main_window/main_window.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
@@ -115,8 +114,7 @@ void SettingsWindow::OnSaveAndCloseClicked() {
         ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + error);
         return;
     }
-    if (MainWindow* main = ui::SingleWindow<MainWindow>::Find())
-        main->OnCreated();
+    emit SettingsSaved();
 }
 
 void SettingsWindow::OnRebuildDatabaseClicked() {
