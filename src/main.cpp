@@ -1,6 +1,7 @@
 #include "app/app_look.h"
 #include "app/app_state.h"
 #include "main_window/main_window.h"
+#include "platform/ui/translation.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     // Shown in the title bar of the windows that have no title of their own.
     QApplication::setApplicationDisplayName(QStringLiteral("卫生检查评分"));
     ApplyApplicationLook();
+    ui::InstallChineseTranslation();
 
     ResetAppState();
     MainWindow window;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need, when any is missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libsodium-dev googletest libgtest-dev
-          libbenchmark-dev fonts-noto-cjk poppler-utils libgl-dev)
+          libbenchmark-dev fonts-noto-cjk poppler-utils libgl-dev qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

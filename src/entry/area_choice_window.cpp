@@ -5,13 +5,14 @@
 #include "platform/dates/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 AreaChoiceWindow::AreaChoiceWindow() {
     setWindowTitle(QString());
-    setFixedSize(380, 250);
+    ui::SetDesignedSize(this, QSize(380, 250));
     // 12 pixels wider than designed, to the left: the right-aligned date keeps its place beside the weekday
     // and "2026年12月31日" fits in a Linux font.
     m_dateLabel =

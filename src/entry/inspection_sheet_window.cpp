@@ -9,6 +9,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 #include "store/inspection_record.h"
 
 #include <QCloseEvent>
@@ -21,10 +22,11 @@
 
 namespace {
 
+const QSize kDesignedSize(566, 776);
 const QRect kRemarksGeometry(32, 704, 496, 32);
-// A long remark may grow the remarks downwards to just above the window's lower edge; beyond that it
-// scrolls.
-constexpr int kRemarksMaximumHeight = 776 - 704 - 4;
+// Long remarks grow the remarks downwards, and the window with them, by up to about three lines of
+// their font; beyond that they scroll.
+constexpr int kRemarksMaximumHeight = 68;
 
 QFont SongFont(int pixelSize, bool bold) {
     QFont font;
@@ -50,8 +52,7 @@ InspectionSheetWindow::InspectionSheetWindow()
     : QDialog(nullptr), m_gridModel(new grid::GridModel(1, sheet_columns::DesignedColumnCount, this)),
       m_recordSet(&m_connection) {
     setWindowTitle(QString());
-    setGeometry(50, 50, 566, 776);
-    setFixedSize(566, 776);
+    ui::SetDesignedGeometry(this, QPoint(50, 50), kDesignedSize);
     BuildUnits();
     OnCreated();
 }
@@ -63,10 +64,10 @@ void InspectionSheetWindow::BuildUnits() {
     m_title->setFont(SongFont(24, true));
     m_title->setAlignment(Qt::AlignCenter);
 
-    // 18 pixels wider than designed, up to 4 pixels inside the window's edge, so that the longest date with
+    // 12 pixels wider than designed, up to 4 pixels inside the window's edge, so that the longest date with
     // its weekday ("2028年12月28日 星期三") fits in a Linux font.
     m_dateLabel =
-        ui::MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 146, 24), QStringLiteral("rgb(255, 0, 0)"));
+        ui::MakeTransparentLabel(this, "透明标签1", QRect(416, 24, 140, 24), QStringLiteral("rgb(255, 0, 0)"));
 
     m_gridModel->SetDefaultColumnWidth(sheet_columns::DefaultColumnWidth);
     m_gridModel->SetRowHeight(sheet_columns::RowHeight);
@@ -115,6 +116,9 @@ void InspectionSheetWindow::ShowRemarks(const QString& remarks) {
         height = std::max(kRemarksGeometry.height(), kRemarksMaximumHeight / lineSpacing * lineSpacing);
     }
     m_remarksArea->setGeometry(QRect(kRemarksGeometry.topLeft(), QSize(kRemarksGeometry.width(), height)));
+    // The designed margin under the remarks stays as it is: the window grows only as far as they do.
+    const QSize designed = ui::DesignedClientSize(kDesignedSize);
+    setFixedSize(designed.width(), designed.height() + height - kRemarksGeometry.height());
 }
 
 void InspectionSheetWindow::OnCreated() {

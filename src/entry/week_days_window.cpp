@@ -5,6 +5,7 @@
 #include "platform/dates/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 
@@ -34,7 +35,7 @@ const QPoint kLabelWidening(6, 0);
 
 WeekDaysWindow::WeekDaysWindow() {
     setWindowTitle(QString());
-    setFixedSize(446, 345);
+    ui::SetDesignedSize(this, QSize(446, 345));
     for (int k = 1; k <= 7; ++k) {
         const DayUnit& unit = kDays[k - 1];
         QLabel* label =

@@ -1,8 +1,8 @@
 #include "main_window/main_window.h"
 
 #include "app/app_state.h"
+#include "calendar/week_calendar.h"
 #include "entry/week_days_window.h"
-#include "main_window/week_calendar.h"
 #include "platform/dates/dates.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ini/ini_file.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/single_window.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 #include "reports/totals_report_window.h"
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
@@ -62,7 +63,7 @@ bool SettingsWindowIsAsking() {
 MainWindow::MainWindow(std::shared_ptr<Clock> clock) : QWidget(nullptr), m_clock(std::move(clock)) {
     ui::SingleWindow<MainWindow>::Register(this);
     setWindowTitle(QStringLiteral("卫生检查评分"));
-    setFixedSize(745, 508);
+    ui::SetDesignedSize(this, QSize(745, 508));
     BuildUnits();
     OnCreated();
 }
@@ -139,8 +140,15 @@ void MainWindow::OnCreated() {
     ApplyWeekButtonRules();
 }
 
-void MainWindow::ApplyWeekButtonRules() {
+SettingsWindow* MainWindow::LoadSettingsWindow() {
     SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Load();
+    // "保存退出" runs the set-up again once the settings are stored.
+    connect(settings, &SettingsWindow::SettingsSaved, this, &MainWindow::OnCreated, Qt::UniqueConnection);
+    return settings;
+}
+
+void MainWindow::ApplyWeekButtonRules() {
+    SettingsWindow* settings = LoadSettingsWindow();
     const grid::GridModel& grid = *settings->Grid();
     QVector<bool> previous;
     for (QPushButton* button : m_weekButtons)
@@ -189,7 +197,7 @@ void MainWindow::OnTermTotalClicked() {
 }
 
 void MainWindow::OnSettingsClicked() {
-    SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Load();
+    SettingsWindow* settings = LoadSettingsWindow();
     const QString entry = ui::AskMaskedInput(this, QStringLiteral("请输入密码"));
     // The window may have been closed meanwhile (midnight refresh); then there is nothing to open.
     if (!ui::SingleWindow<SettingsWindow>::Find())

@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QTimer;
+class SettingsWindow;
 
 // The main window: heading, clock, the twenty week buttons with their start dates, "学期总计"
 // and "设置".
@@ -35,6 +36,8 @@ public:
 
 private:
     void BuildUnits();
+    // Loads the settings window hidden (or takes the loaded one) and listens for its "保存退出".
+    SettingsWindow* LoadSettingsWindow();
     void ApplyWeekButtonRules();
 
     std::shared_ptr<Clock> m_clock;

@@ -6,6 +6,7 @@
 #include "platform/grid/grid_view.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 #include "reports/report_definition.h"
 #include "reports/report_grid.h"
 
@@ -40,8 +41,7 @@ ReportWindow::ReportWindow(std::shared_ptr<Clock> clock)
       m_gridModel(new grid::GridModel(reports::DesignedRowCount, reports::GridColumnCount, this)),
       m_records(&m_connection) {
     setWindowTitle(QString());
-    setGeometry(50, 50, 565, 785);
-    setFixedSize(565, 785);
+    ui::SetDesignedGeometry(this, QPoint(50, 50), QSize(565, 785));
     reports::ApplyGridDesign(*m_gridModel);
     BuildUnits();
 }

@@ -1,6 +1,6 @@
 #include "settings/settings_grid.h"
 
-#include "main_window/week_calendar.h"
+#include "calendar/week_calendar.h"
 
 namespace settings_grid {
 
@@ -22,6 +22,11 @@ void WriteFixedCells(grid::GridModel& grid) {
 
 void ProtectLabelColumn(grid::GridModel& grid) {
     grid.SetProtected(1, WeekLabelColumn, grid.RowCount() - 1, WeekLabelColumn, true);
+}
+
+void FitLabelColumn(grid::GridModel& grid) {
+    grid.SetColumnWidth(WeekLabelColumn, LabelColumnWidth);
+    grid.SetColumnWidth(FlagColumn, FlagColumnWidth);
 }
 
 QStringList ClassColumnTexts(const grid::GridModel& grid) {

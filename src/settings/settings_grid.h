@@ -20,12 +20,17 @@ inline constexpr int PasswordRow = 2;
 inline constexpr int PasswordColumn = 2;
 inline constexpr int ByCurrentTimeRow = 21;
 inline constexpr int WeekRows = 20;
+inline constexpr int LabelColumnWidth = 72;
+inline constexpr int FlagColumnWidth = 56;
 
 // Headers, column types and widths, week labels and "按现行时间": what the window writes before it
 // loads the settings file.
 void WriteFixedCells(grid::GridModel& grid);
 // Column 3 from row 1 to the last row cannot be edited.
 void ProtectLabelColumn(grid::GridModel& grid);
+// Column 3 wide enough for "按现行时间" and column 4 narrower by as much, so that the five columns
+// and the scroll bar stay inside the grid's designed width. Set after a load, which brings widths.
+void FitLabelColumn(grid::GridModel& grid);
 
 // Column 0 from row 1 to the last row, each cell as text (the term build takes the class list from it).
 QStringList ClassColumnTexts(const grid::GridModel& grid);

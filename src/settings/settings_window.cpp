@@ -1,7 +1,6 @@
 #include "settings/settings_window.h"
 
 #include "app/app_state.h"
-#include "main_window/main_window.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/single_window.h"
 #include "platform/ui/units.h"
+#include "platform/ui/window_size.h"
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
 #include "settings/skin_number_box.h"
@@ -29,8 +29,7 @@ SettingsWindow::SettingsWindow()
     // Closing the main window ends the program even while this window is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QString());
-    setGeometry(50, 50, 490, 469);
-    setFixedSize(490, 469);
+    ui::SetDesignedGeometry(this, QPoint(50, 50), QSize(490, 469));
     BuildUnits();
     OnCreated();
 }
@@ -75,7 +74,8 @@ void SettingsWindow::BuildUnits() {
 
     ui::MakeLabel(this, "透明标签1", QStringLiteral("皮肤"), QRect(385, 383, 24, 24));
     m_skinNumber = new SkinNumberBox(this);
-    m_skinNumber->setGeometry(416, 383, 40 + 15, 24);
+    // The adjuster's arrows lie inside the box's designed rectangle.
+    m_skinNumber->setGeometry(416, 383, 40, 24);
 
     connect(save, &QPushButton::clicked, this, &SettingsWindow::OnSaveAndCloseClicked);
     connect(rebuild, &QPushButton::clicked, this, &SettingsWindow::OnRebuildDatabaseClicked);
@@ -95,6 +95,7 @@ void SettingsWindow::OnCreated() {
     // A missing or malformed settings file leaves the grid as the fixed cells made it.
     m_gridModel->LoadFromFile(DataFile(QStringLiteral("data")));
     settings_grid::ProtectLabelColumn(*m_gridModel);
+    settings_grid::FitLabelColumn(*m_gridModel);
 }
 
 void SettingsWindow::OnSaveAndCloseClicked() {
@@ -113,8 +114,7 @@ void SettingsWindow::OnSaveAndCloseClicked() {
         ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + error);
         return;
     }
-    if (MainWindow* main = ui::SingleWindow<MainWindow>::Find())
-        main->OnCreated();
+    emit SettingsSaved();
 }
 
 void SettingsWindow::OnRebuildDatabaseClicked() {

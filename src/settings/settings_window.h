@@ -40,6 +40,11 @@ public:
     const QString& KeptAsidePassword() const { return m_keptAsidePassword; }
     void KeepPasswordAside(const QString& value) { m_keptAsidePassword = value; }
 
+signals:
+    // "保存退出" has stored the heading, the remarks and the grid; the main window runs its set-up,
+    // which closes this window.
+    void SettingsSaved();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_size.h"
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
 
@@ -151,7 +152,7 @@ private slots:
         InspectionSheetWindow sheet;
         const grid::GridModel& grid = *sheet.Grid();
 
-        QCOMPARE(sheet.size(), QSize(566, 776));
+        QCOMPARE(sheet.size(), ui::DesignedClientSize(QSize(566, 776)));
         QCOMPARE(sheet.windowTitle(), QString());
         QCOMPARE(LabelText(&sheet, "透明标签2"), area + QStringLiteral("检查记载表"));
         QCOMPARE(LabelText(&sheet, "透明标签1"), QStringLiteral("2023年9月4日 星期一"));

@@ -6,6 +6,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_size.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "store/term_build.h"
@@ -74,7 +75,7 @@ private slots:
         QFETCH(QStringList, labels);
         App().selection.SelectedDateText = first;
         WeekDaysWindow window;
-        QCOMPARE(window.size(), QSize(446, 345));
+        QCOMPARE(window.size(), ui::DesignedClientSize(QSize(446, 345)));
         for (int day = 1; day <= 7; ++day)
             QCOMPARE(window.DateLabel(day)->text(), labels[day - 1]);
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(), QStringLiteral("星期一"));

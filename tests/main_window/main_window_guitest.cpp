@@ -5,6 +5,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/single_window.h"
+#include "platform/ui/window_size.h"
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
@@ -55,7 +56,7 @@ private slots:
     void layoutFollowsTheDesign() {
         WorkFolder folder;
         MainWindow window;
-        QCOMPARE(window.size(), QSize(745, 508));
+        QCOMPARE(window.size(), ui::DesignedClientSize(QSize(745, 508)));
         QCOMPARE(window.WeekButton(1)->text(), QStringLiteral("第一周"));
         QCOMPARE(window.WeekButton(20)->text(), QStringLiteral("第二十周"));
         QCOMPARE(window.WeekButton(20)->geometry(), QRect(545, 320, 152, 30));
@@ -225,7 +226,7 @@ private slots:
         QTest::mouseClick(settingsButton, Qt::LeftButton);
         SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
         QVERIFY(settings && settings->isVisible());
-        QCOMPARE(settings->geometry().size(), QSize(490, 469));
+        QCOMPARE(settings->size(), ui::DesignedClientSize(QSize(490, 469)));
         QCOMPARE(settings->Grid()->CellText(0, 0), QStringLiteral("设置班级"));
         QCOMPARE(settings->Grid()->CellText(20, 3), QStringLiteral("第二十周"));
         QCOMPARE(settings->Grid()->CellText(21, 3), QStringLiteral("按现行时间"));

@@ -3,6 +3,7 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_output.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_size.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "support/fixed_clock.h"
@@ -118,7 +119,8 @@ private slots:
             window = std::make_unique<MonthlyReportWindow>();
         else
             window = std::make_unique<TotalsReportWindow>();
-        QCOMPARE(window->geometry(), QRect(50, 50, 565, 785));
+        QCOMPARE(window->pos(), QPoint(50, 50));
+        QCOMPARE(window->size(), ui::DesignedClientSize(QSize(565, 785)));
         QVERIFY(window->windowTitle().isEmpty());
         auto* title = window->findChild<QLabel*>(QStringLiteral("透明标签1"));
         QVERIFY(title);

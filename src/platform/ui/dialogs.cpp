@@ -63,6 +63,8 @@ QString AskFileName(QWidget* parent, QFileDialog::AcceptMode mode) {
         return mode == QFileDialog::AcceptSave ? WithDefaultSuffix(path) : path;
     }
     QFileDialog dialog(parent);
+    // Qt's own dialog speaks the program's Chinese; a desktop's native one would follow its own language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QString());
     dialog.setNameFilter(kFilter);
     dialog.setDefaultSuffix(QStringLiteral("dq"));

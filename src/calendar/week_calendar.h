@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// The twenty-week calendar of the main window: where week one starts, the twenty week dates and
-// which week buttons are enabled. Plain values only.
+// The term's twenty-week calendar: the week captions, where week one starts, the twenty week dates
+// and which week buttons are enabled. Plain values only, below every window: the main window and the
+// settings grid both read it.
 namespace week_calendar {
 
 inline constexpr int WeekCount = 20;

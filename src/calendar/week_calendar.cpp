@@ -1,4 +1,4 @@
-#include "main_window/week_calendar.h"
+#include "calendar/week_calendar.h"
 
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"

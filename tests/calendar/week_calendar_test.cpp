@@ -1,5 +1,4 @@
-#include "main_window/week_calendar.h"
-
+#include "calendar/week_calendar.h"
 #include "platform/dates/dates.h"
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
