@@ -1,5 +1,6 @@
 #include "app/app_look.h"
 #include "app/app_state.h"
+#include "app/working_folder_lock.h"
 #include "main_window/main_window.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char* argv[]) {
     // Shown in the title bar of the windows that have no title of their own.
     QApplication::setApplicationDisplayName(QStringLiteral("卫生检查评分"));
     ApplyApplicationLook();
+    if (!HoldWorkingFolder())
+        return 1;
 
     ResetAppState();
     MainWindow window;
