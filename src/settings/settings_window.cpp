@@ -101,7 +101,7 @@ void SettingsWindow::OnCreated() {
 void SettingsWindow::OnSaveAndCloseClicked() {
     const std::optional<QString> password = password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword);
     if (!password) {
-        // Storing without it would leave the settings without a password, or with the old one unnoticed.
+        // Nothing is stored: without the hash the settings would be stored with no password at all.
         ui::ShowMessage(this, QStringLiteral("密码无法加密（内存不足或加密库出错），设置未保存，窗口保持打开。"));
         return;
     }

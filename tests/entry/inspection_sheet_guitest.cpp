@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <signal.h>
@@ -471,6 +472,20 @@ private slots:
         QCOMPARE(ui::Script::Asked().size(), 1);
         QCOMPARE(App().SheetModified, 0);
         QCOMPARE(StoredRows(kDay, fields), QStringList({"一班|8|0", "二班|8|0", "三班|8|6"}));
+    }
+
+    void saveGoesToTheFileThatIsThereNow() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("9"));
+        // sys.mdb is replaced by a new file (as a load does) while the sheet is open.
+        const QString copy = DatabasePath() + QStringLiteral(".new");
+        QVERIFY(QFile::copy(DatabasePath(), copy));
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(DatabasePath()).constData()) == 0);
+        Click(&sheet, "按钮1");
+        QCOMPARE(ui::Script::Asked(), QStringList());
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList{"一班|9"});
     }
 
     void failedSaveKeepsTheSheetOnItsDayAndOpen() {
