@@ -1,5 +1,6 @@
 #include "app/app_look.h"
 #include "app/app_state.h"
+#include "app/working_folder_lock.h"
 #include "main_window/main_window.h"
 #include "platform/ui/translation.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("卫生检查评分"));
     ApplyApplicationLook();
     ui::InstallChineseTranslation();
+    if (!HoldWorkingFolder())
+        return 1;
 
     ResetAppState();
     MainWindow window;

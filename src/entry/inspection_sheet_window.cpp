@@ -145,15 +145,22 @@ void InspectionSheetWindow::OnCreated() {
 
 void InspectionSheetWindow::OnSaveClicked() { SavePendingChanges(); }
 
-void InspectionSheetWindow::SavePendingChanges() {
+bool InspectionSheetWindow::SavePendingChanges() {
     // A score still being typed counts as entered, as in a spreadsheet; one that is no number stops the
     // save, so that nothing is stored while the sheet shows something else.
     if (!CommitTypedScore(QStringLiteral("没有保存")))
-        return;
+        return false;
+    sheet_records::SaveFailure failure;
+    if (!sheet_records::SaveSheet(m_connection, m_recordSet, store::DatabaseFilePath(App().DataDirectory),
+                                  App().SheetDateSql, *m_gridModel,
+                                  sheet_columns::SheetColumns(App().selection.SelectedArea), &failure)) {
+        // Nothing was stored: the grid keeps what was typed and the edits still count as unsaved.
+        ui::ShowMessage(this, sheet_records::SaveFailedMessage(failure));
+        return false;
+    }
+    // Success shows nothing.
     App().SheetModified = 0;
-    m_recordSet.Open(sheet_records::SheetQuery(App().SheetDateSql));
-    // Nothing is shown either way: a save reports neither success nor failure.
-    sheet_records::SaveRows(m_recordSet, *m_gridModel, sheet_columns::SheetColumns(App().selection.SelectedArea));
+    return true;
 }
 
 bool InspectionSheetWindow::CommitTypedScore(const QString& outcome) {
@@ -182,13 +189,14 @@ void InspectionSheetWindow::MoveDays(int days) {
     // one is no number.
     if (!CommitTypedScore(QStringLiteral("仍停留在这一天")))
         return;
-    if (App().SheetModified == 1)
-        SavePendingChanges();
+    // A failed save keeps the sheet on its day, with the edits.
+    if (App().SheetModified == 1 && !SavePendingChanges())
+        return;
     App().selection.SelectedDateText = sheet_records::MovedDateText(App().selection.SelectedDateText, days);
     OnCreated();
 }
 
-void InspectionSheetWindow::OnDestroying() {
+bool InspectionSheetWindow::OnDestroying() {
     // A score still being typed counts as entered, as in a spreadsheet. One that is no number cannot be
     // stored; the user is told so before the sheet closes.
     QString refused;
@@ -197,26 +205,31 @@ void InspectionSheetWindow::OnDestroying() {
         m_gridView->CancelEdit();
     }
     if (App().SheetModified != 1)
-        return;
+        return true;
     if (ui::AskMessage(this, QStringLiteral("是否保存！"), ui::Buttons::YesNo) == ui::Answer::Yes)
-        SavePendingChanges();
+        return SavePendingChanges();
+    return true;
 }
 
-void InspectionSheetWindow::RunClosingQuestionOnce() {
+bool InspectionSheetWindow::RunClosingQuestionOnce() {
     if (m_closingHandled)
-        return;
-    m_closingHandled = true;
-    OnDestroying();
+        return true;
+    // After a failed save the sheet stays open, and the next attempt to close asks again.
+    m_closingHandled = OnDestroying();
+    return m_closingHandled;
 }
 
 void InspectionSheetWindow::done(int result) {
-    RunClosingQuestionOnce();
-    QDialog::done(result);
+    if (RunClosingQuestionOnce())
+        QDialog::done(result);
 }
 
 void InspectionSheetWindow::closeEvent(QCloseEvent* event) {
     // A sheet that is not shown closes without passing done().
-    RunClosingQuestionOnce();
+    if (!RunClosingQuestionOnce()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 

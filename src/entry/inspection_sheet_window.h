@@ -25,14 +25,16 @@ public:
     // The load: labels, columns and the rows of the day. Runs again after each day move.
     void OnCreated();
     void OnSaveClicked();
-    // The save of "保存", also used by the day moves and the closing question.
-    void SavePendingChanges();
+    // The save of "保存", also used by the day moves and the closing question. A save that stores
+    // nothing says so and returns false; the grid and SheetModified stay as they were.
+    bool SavePendingChanges();
     void OnGridChanged();
     void OnGridKeyDown(int key, int modifiers);
     void OnPreviousDayClicked();
     void OnNextDayClicked();
-    // Asks "是否保存！" when there are unsaved edits; runs once as the sheet closes.
-    void OnDestroying();
+    // Asks "是否保存！" when there are unsaved edits; runs once as the sheet closes. False when the
+    // answer was Yes and the save failed: the sheet then stays open.
+    bool OnDestroying();
 
     grid::GridModel* Grid() const { return m_gridModel; }
     grid::GridView* GridView() const { return m_gridView; }
@@ -52,7 +54,7 @@ private:
     // Stores a score still being typed. False, after telling the user what did not happen (outcome), when
     // it is no number; the cell's editor then stays open with it.
     bool CommitTypedScore(const QString& outcome);
-    void RunClosingQuestionOnce();
+    bool RunClosingQuestionOnce();
 
     QLabel* m_title;
     QLabel* m_dateLabel;

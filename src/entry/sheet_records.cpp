@@ -1,6 +1,7 @@
 #include "entry/sheet_records.h"
 
 #include "platform/dates/dates.h"
+#include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/number_text.h"
@@ -56,29 +57,109 @@ QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVecto
     return classNames;
 }
 
+namespace {
+
+bool Failed(SaveFailure* failure, db::ErrorKind kind, const QString& detail) {
+    if (failure) {
+        failure->kind = kind == db::ErrorKind::None ? db::ErrorKind::Other : kind;
+        failure->detail = detail;
+    }
+    return false;
+}
+
+bool FailedWith(SaveFailure* failure, db::RecordSet& records) {
+    // Whatever moves have stored so far goes too: a save is stored whole or not at all.
+    records.Discard();
+    return Failed(failure, records.LastErrorKind(), records.LastError());
+}
+
+} // namespace
+
 bool SaveRows(db::RecordSet& records, const grid::GridModel& grid, const QVector<SheetColumn>& columns,
-              QString* error) {
-    if (!records.IsOpen()) {
-        if (error)
-            *error = records.LastError();
-        return false;
+              SaveFailure* failure) {
+    const int rows = grid.RowCount() - 1;
+    if (rows <= 0)
+        return true;
+    if (!records.IsOpen())
+        return FailedWith(failure, records);
+    const int count = records.RecordCount();
+    if (!records.IsOpen())
+        return FailedWith(failure, records);
+    if (count < rows) {
+        // Pairing by position would put scores into other classes' records or drop the last rows.
+        records.Discard();
+        if (failure)
+            failure->rowsWithoutRecord = rows - count;
+        return Failed(failure, db::ErrorKind::Other,
+                      QStringLiteral("%1 rows, %2 records of the day").arg(rows).arg(count));
     }
     records.First();
-    const int count = std::min(records.RecordCount(), grid.RowCount() - 1);
-    for (int row = 1; row <= count; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column < columns.size(); ++column) {
-            if (!columns[column].field.isEmpty())
-                records.WriteText(columns[column].field, StoredScoreText(grid.CellText(row, column)));
+            const QString& field = columns[column].field;
+            if (!field.isEmpty() && !records.WriteText(field, StoredScoreText(grid.CellText(row, column))))
+                return FailedWith(failure, records);
         }
         records.Next();
+        // Moving stores the record; a store that fails closes the record set.
+        if (!records.IsOpen())
+            return FailedWith(failure, records);
     }
-    // A store that fails on the way rolls the whole save back, and the update then fails as well.
-    if (!records.Update()) {
-        if (error)
-            *error = records.LastError();
-        return false;
-    }
+    if (!records.Update())
+        return FailedWith(failure, records);
     return true;
+}
+
+bool SaveSheet(db::Connection& connection, db::RecordSet& records, const QString& databasePath,
+               const QString& sheetDateSql, const grid::GridModel& grid, const QVector<SheetColumn>& columns,
+               SaveFailure* failure) {
+    if (grid.RowCount() <= 1)
+        return true;
+    if (!connection.Open(databasePath, QString()))
+        return Failed(failure, connection.LastErrorKind(), connection.LastError());
+    records.Bind(&connection);
+    records.Open(SheetQuery(sheetDateSql));
+    return SaveRows(records, grid, columns, failure);
+}
+
+QString SaveFailedMessage(const SaveFailure& failure) {
+    QString cause;
+    if (failure.rowsWithoutRecord > 0) {
+        cause = QStringLiteral("数据库中当天的记录比表格少 %1 条，可能已被其他程序改动").arg(failure.rowsWithoutRecord);
+    } else {
+        switch (failure.kind) {
+        case db::ErrorKind::Missing:
+            cause = QStringLiteral("找不到数据库文件 sys.mdb");
+            break;
+        case db::ErrorKind::Busy:
+            cause = QStringLiteral("数据库正被其他程序使用，等待后仍未释放");
+            break;
+        case db::ErrorKind::ReadOnly:
+            cause = QStringLiteral("数据库文件或其所在的文件夹不能写入");
+            break;
+        case db::ErrorKind::Disk:
+            cause = QStringLiteral("磁盘已满或写入磁盘出错");
+            break;
+        case db::ErrorKind::Damaged:
+            cause = QStringLiteral("数据库文件已损坏");
+            break;
+        case db::ErrorKind::Schema:
+            cause = QStringLiteral("数据库中的“卫生”表缺少分数列或不能写入");
+            break;
+        case db::ErrorKind::Refused:
+            cause = QStringLiteral("数据库拒绝了输入的分数");
+            break;
+        case db::ErrorKind::None:
+        case db::ErrorKind::Other:
+            cause = QStringLiteral("数据库写入出错");
+            break;
+        }
+    }
+    QString text = QStringLiteral("保存失败，本页的分数都没有存入数据库：") + cause +
+                   QStringLiteral("。\n表格中输入的内容仍然保留，排除原因后可再点“保存”。");
+    if (!failure.detail.isEmpty())
+        text += QStringLiteral("\n") + failure.detail;
+    return text;
 }
 
 QString MovedDateText(const QString& dateText, int days) {

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "entry/sheet_columns.h"
+#include "platform/db/db_error.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 namespace db {
+class Connection;
 class RecordSet;
-}
+} // namespace db
 namespace grid {
 class GridModel;
 }
@@ -36,12 +38,33 @@ void LayOutColumns(grid::GridModel& grid, const QVector<sheet_columns::SheetColu
 // writes, so they raise no change notification. Returns the class names, one per row.
 QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns);
 
+// Why a save stored nothing.
+struct SaveFailure {
+    db::ErrorKind kind = db::ErrorKind::None;
+    // Rows of the grid that have no record of the day any more (set only for that cause).
+    int rowsWithoutRecord = 0;
+    // The database's own text, for a second line.
+    QString detail;
+};
+
 // Writes every score cell of rows 1 to n into the record of the same position (an empty cell as "0")
 // and stores them with one update, so that they arrive all together or not at all. Column 0 and every
-// other field are not written. Records beyond the last row are left alone. False, with the reason, when
-// the records could not be stored.
+// other field are not written. Records beyond the last row are left alone. A grid without rows stores
+// nothing and succeeds. False when nothing was stored: a field that cannot be written, a record
+// that the write does not change, fewer records than rows, or a failed commit.
 bool SaveRows(db::RecordSet& records, const grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns,
-              QString* error = nullptr);
+              SaveFailure* failure = nullptr);
+
+// The whole save of the sheet: opens the connection on databasePath afresh (so that the save goes to
+// the file that is there now, never to one replaced meanwhile), opens the records on the sheet's
+// query and saves the rows into them.
+bool SaveSheet(db::Connection& connection, db::RecordSet& records, const QString& databasePath,
+               const QString& sheetDateSql, const grid::GridModel& grid,
+               const QVector<sheet_columns::SheetColumn>& columns, SaveFailure* failure = nullptr);
+
+// The message a failed save shows: that nothing was stored, the cause in plain words, and the
+// database's own text on the last line.
+QString SaveFailedMessage(const SaveFailure& failure);
 
 // The DateText of the day that lies days after (before, when negative) the one given; a text that is
 // not a DateText comes back unchanged.

@@ -12,17 +12,26 @@ bool EnsureSodium() {
     return ready;
 }
 
-} // namespace
-
-QString MakeStoredForm(const QString& password) {
+QString SodiumHash(const QByteArray& bytes) {
     if (!EnsureSodium())
         return {};
-    const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(out);
+}
+
+HashFunction g_hash = SodiumHash;
+
+} // namespace
+
+void SetHashFunction(HashFunction function) { g_hash = function ? function : SodiumHash; }
+
+QString MakeStoredForm(const QString& password) {
+    const QString stored = g_hash(password.toUtf8());
+    // Anything but a stored form counts as a failure, so that no stray text becomes the password.
+    return IsStoredForm(stored) ? stored : QString();
 }
 
 bool IsStoredForm(const QString& value) { return value.startsWith(kPrefix); }
@@ -47,13 +56,19 @@ bool Matches(const QString& entry, const QString& value) {
 }
 
 QString ValueToKeepAside(const QString& entry, const QString& value) {
-    return IsStoredForm(value) ? value : MakeStoredForm(entry);
+    if (IsStoredForm(value))
+        return value;
+    const QString stored = MakeStoredForm(entry);
+    return stored.isEmpty() ? value : stored;
 }
 
-QString ValueToStore(const QString& newPassword, const QString& keptAside) {
-    if (!newPassword.isEmpty())
-        return MakeStoredForm(newPassword);
-    return IsStoredForm(keptAside) ? keptAside : MakeStoredForm(keptAside);
+std::optional<QString> ValueToStore(const QString& newPassword, const QString& keptAside) {
+    if (newPassword.isEmpty() && IsStoredForm(keptAside))
+        return keptAside;
+    const QString stored = MakeStoredForm(newPassword.isEmpty() ? keptAside : newPassword);
+    if (stored.isEmpty())
+        return std::nullopt;
+    return stored;
 }
 
 } // namespace password_rules

@@ -2,22 +2,61 @@
 
 #include "calendar/week_calendar.h"
 
+#include <algorithm>
+
 namespace settings_grid {
 
 using grid::CellType;
 
-void WriteFixedCells(grid::GridModel& grid) {
-    grid.SetCell(0, 0, CellType::Text, QStringLiteral("设置班级"));
+namespace {
+
+struct FixedText {
+    int row;
+    int column;
+    QString text;
+};
+
+// The headers, the week labels and "按现行时间".
+QVector<FixedText> FixedTexts() {
+    QVector<FixedText> texts = {{0, 0, QStringLiteral("设置班级")},
+                                {0, 1, QStringLiteral("起始日期")},
+                                {0, 2, QStringLiteral("设置周数")},
+                                {0, 3, QStringLiteral("周别")},
+                                {0, 4, QStringLiteral("是否禁用")}};
+    for (int week = 1; week <= WeekRows; ++week)
+        texts.append({week, WeekLabelColumn, week_calendar::WeekCaption(week)});
+    texts.append({ByCurrentTimeRow, WeekLabelColumn, QStringLiteral("按现行时间")});
+    return texts;
+}
+
+void SetStartDateColumn(grid::GridModel& grid) {
     grid.SetColumnType(StartDateColumn, CellType::Date);
     grid.SetColumnWidth(StartDateColumn, 80);
-    grid.SetCell(0, 1, CellType::Text, QStringLiteral("起始日期"));
-    grid.SetCell(0, 2, CellType::Text, QStringLiteral("设置周数"));
-    grid.SetCell(0, 3, CellType::Text, QStringLiteral("周别"));
-    grid.SetCell(0, 4, CellType::Text, QStringLiteral("是否禁用"));
+}
+
+} // namespace
+
+void WriteFixedCells(grid::GridModel& grid) {
+    SetStartDateColumn(grid);
     grid.SetColumnType(FlagColumn, CellType::Logical);
-    for (int week = 1; week <= WeekRows; ++week)
-        grid.SetCell(week, WeekLabelColumn, CellType::Text, week_calendar::WeekCaption(week));
-    grid.SetCell(ByCurrentTimeRow, WeekLabelColumn, CellType::Text, QStringLiteral("按现行时间"));
+    for (const FixedText& fixed : FixedTexts())
+        grid.SetCell(fixed.row, fixed.column, CellType::Text, fixed.text);
+}
+
+void CompleteLoadedGrid(grid::GridModel& grid) {
+    const int loadedColumns = grid.ColumnCount();
+    grid.SetRowCount(std::max(grid.RowCount(), InitialRowCount));
+    grid.SetColumnCount(std::max(loadedColumns, ColumnCount));
+    // The readers rely on these two types, whatever the file said; a column the file lacked also
+    // gets its width.
+    if (loadedColumns <= StartDateColumn)
+        SetStartDateColumn(grid);
+    grid.SetColumnType(StartDateColumn, CellType::Date);
+    grid.SetColumnType(FlagColumn, CellType::Logical);
+    for (const FixedText& fixed : FixedTexts()) {
+        if (grid.GetCell(fixed.row, fixed.column).type == CellType::Empty)
+            grid.SetCell(fixed.row, fixed.column, CellType::Text, fixed.text);
+    }
 }
 
 void ProtectLabelColumn(grid::GridModel& grid) {

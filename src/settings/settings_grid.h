@@ -26,6 +26,11 @@ inline constexpr int FlagColumnWidth = 56;
 // Headers, column types and widths, week labels and "按现行时间": what the window writes before it
 // loads the settings file.
 void WriteFixedCells(grid::GridModel& grid);
+// After a load: a settings file smaller than 22 x 5 (it parses, but has fewer rows or columns) is grown
+// to that size keeping its cells, so that the password cell and the flags exist. Headers, week
+// labels and "按现行时间" are written where their cells are empty; columns 1 and 4 are date and
+// logical columns again.
+void CompleteLoadedGrid(grid::GridModel& grid);
 // Column 3 from row 1 to the last row cannot be edited.
 void ProtectLabelColumn(grid::GridModel& grid);
 // Column 3 wide enough for "按现行时间" and column 4 narrower by as much, so that the five columns

@@ -94,13 +94,19 @@ void SettingsWindow::OnCreated() {
     settings_grid::WriteFixedCells(*m_gridModel);
     // A missing or malformed settings file leaves the grid as the fixed cells made it.
     m_gridModel->LoadFromFile(DataFile(QStringLiteral("data")));
+    settings_grid::CompleteLoadedGrid(*m_gridModel);
     settings_grid::ProtectLabelColumn(*m_gridModel);
     settings_grid::FitLabelColumn(*m_gridModel);
 }
 
 void SettingsWindow::OnSaveAndCloseClicked() {
-    m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text,
-                         password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword));
+    const std::optional<QString> password = password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword);
+    if (!password) {
+        // Nothing is stored: without the hash the settings would be stored with no password at all.
+        ui::ShowMessage(this, QStringLiteral("密码无法加密（内存不足或加密库出错），设置未保存，窗口保持打开。"));
+        return;
+    }
+    m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text, *password);
     QString error;
     const bool saved = ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题"),
                                       m_heading->toPlainText(), &error) &&
@@ -189,7 +195,9 @@ void SettingsWindow::OnGridCellChanged(int, int) {
 
 void SettingsWindow::OnSkinNumberChanged() {
     skin::ApplySkin(skin::SkinNumberFromText(m_skinNumber->Text()));
-    ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("skin"), m_skinNumber->Text());
+    QString error;
+    if (!ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("skin"), m_skinNumber->Text(), &error))
+        ui::ShowMessage(this, QStringLiteral("皮肤编号未能保存到 sys.ini，下次启动仍用原来的皮肤。\n") + error);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

@@ -15,7 +15,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using grid::CellType;
 
@@ -99,6 +104,47 @@ QString LabelText(QWidget* window, const char* name) {
 }
 
 const QDate kDay(2023, 9, 4);
+
+const QString kSaveFailed = QStringLiteral("保存失败，本页的分数都没有存入数据库：");
+
+// File permissions do not bind root: while this lives, the process acts as the unprivileged user
+// "nobody" (root stays the real user, so it can come back).
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser() : m_dropped(geteuid() == 0 && seteuid(65534) == 0) {}
+    ~AsUnprivilegedUser() {
+        if (m_dropped && seteuid(0) != 0)
+            qFatal("cannot return to root");
+    }
+
+private:
+    bool m_dropped;
+};
+
+// While this lives, no file of the process may grow beyond a few bytes, as on a full disk.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+
+void SetPermissions(const QString& path, QFile::Permissions permissions) {
+    QVERIFY(QFile::setPermissions(path, permissions));
+}
+
+const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions kReadWrite = kReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+const QFile::Permissions kFolderReadOnly = kReadOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+const QFile::Permissions kFolderReadWrite = kFolderReadOnly | kReadWrite;
 
 } // namespace
 
@@ -375,12 +421,178 @@ private slots:
             TypeIntoCell(sheet.GridView(), row, 1, QStringLiteral("8"));
         Click(&sheet, "按钮1");
         QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList({"一班|1", "二班|1", "三班|1"}));
-        QCOMPARE(ui::Script::Asked(), QStringList());
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        QVERIFY(ui::Script::Asked()[0].startsWith(kSaveFailed + QStringLiteral("数据库拒绝了输入的分数")));
 
         // The next save on the same connection works again.
         Execute(QStringLiteral("drop trigger refuse"));
         Click(&sheet, "按钮1");
         QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList({"一班|8", "二班|8", "三班|8"}));
+    }
+
+    // Each way a save can fail while the sheet is open: the message names the cause, nothing is
+    // stored, the grid and SheetModified stay, and once the cause is gone the same save succeeds.
+    void failedSaveIsToldAndKeepsTheEdits_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only folder") << "read-only folder"
+                                          << "数据库文件或其所在的文件夹不能写入";
+        QTest::newRow("read-only file") << "read-only file"
+                                        << "数据库文件或其所在的文件夹不能写入";
+        QTest::newRow("full disk") << "full disk"
+                                   << "磁盘已满或写入磁盘出错";
+        QTest::newRow("another program reading and writing") << "exclusive lock"
+                                                             << "数据库正被其他程序使用，等待后仍未释放";
+        QTest::newRow("another program writing") << "reserved lock"
+                                                 << "数据库正被其他程序使用，等待后仍未释放";
+        QTest::newRow("卫生 is a view") << "view"
+                                        << "数据库中的“卫生”表缺少分数列或不能写入";
+        QTest::newRow("a score column missing") << "missing column"
+                                                << "数据库中的“卫生”表缺少分数列或不能写入";
+        QTest::newRow("a trigger ignores the writes") << "ignoring trigger"
+                                                      << "数据库中的“卫生”表缺少分数列或不能写入";
+        QTest::newRow("sys.mdb gone") << "missing file"
+                                      << "找不到数据库文件 sys.mdb";
+        QTest::newRow("a record of the day gone") << "record gone"
+                                                  << "数据库中当天的记录比表格少 1 条，可能已被其他程序改动";
+    }
+    void failedSaveIsToldAndKeepsTheEdits() {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班"), QStringLiteral("三班")});
+        const QStringList fields = {QStringLiteral("地面男"), QStringLiteral("纪男")};
+        const QStringList untouched = {"一班|null|null", "二班|null|null", "三班|null|null"};
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        for (int row = 1; row <= 3; ++row)
+            TypeIntoCell(sheet.GridView(), row, 1, QStringLiteral("8"));
+        TypeIntoCell(sheet.GridView(), 3, 5, QStringLiteral("6"));
+        const QStringList typed = RowTexts(*sheet.Grid());
+
+        const QString folder = m_folder->Path();
+        db::Connection otherProgram;
+        if (fault == QStringLiteral("read-only folder")) {
+            SetPermissions(DatabasePath(), kReadWrite);
+            SetPermissions(folder, kFolderReadOnly);
+        } else if (fault == QStringLiteral("read-only file")) {
+            SetPermissions(folder, kFolderReadWrite);
+            SetPermissions(DatabasePath(), kReadOnly);
+        } else if (fault == QStringLiteral("exclusive lock") || fault == QStringLiteral("reserved lock")) {
+            QVERIFY(otherProgram.Open(DatabasePath(), QString()));
+            QVERIFY(otherProgram.Execute(fault == QStringLiteral("exclusive lock")
+                                             ? QStringLiteral("begin exclusive")
+                                             : QStringLiteral("begin immediate")));
+        } else if (fault == QStringLiteral("view")) {
+            Execute(QStringLiteral("alter table 卫生 rename to 卫生记录"));
+            Execute(QStringLiteral("create view 卫生 as select * from 卫生记录"));
+        } else if (fault == QStringLiteral("missing column")) {
+            Execute(QStringLiteral("alter table 卫生 drop column 纪男"));
+        } else if (fault == QStringLiteral("ignoring trigger")) {
+            Execute(QStringLiteral("create trigger ignore before update on 卫生 begin select raise(ignore); end"));
+        } else if (fault == QStringLiteral("missing file")) {
+            QVERIFY(QFile::rename(DatabasePath(), DatabasePath() + QStringLiteral(".away")));
+        } else if (fault == QStringLiteral("record gone")) {
+            Execute(QStringLiteral("delete from 卫生 where 班级='三班'"));
+        }
+
+        // The permission cases run the saves as a user whom the permissions bind.
+        const bool bound = fault.startsWith(QStringLiteral("read-only"));
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (bound)
+                user.emplace();
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == QStringLiteral("full disk"))
+                limit = std::make_unique<FileSizeLimit>();
+            Click(&sheet, "按钮1");
+        }
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        const QString message = ui::Script::Asked()[0];
+        QVERIFY2(message.startsWith(kSaveFailed + cause), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("表格中输入的内容仍然保留")));
+        QCOMPARE(App().SheetModified, 1);
+        QCOMPARE(RowTexts(*sheet.Grid()), typed);
+
+        // The cause goes away.
+        if (fault == QStringLiteral("read-only folder")) {
+            SetPermissions(folder, kFolderReadWrite);
+        } else if (fault == QStringLiteral("read-only file")) {
+            SetPermissions(DatabasePath(), kReadWrite);
+        } else if (fault == QStringLiteral("exclusive lock") || fault == QStringLiteral("reserved lock")) {
+            QVERIFY(otherProgram.Execute(QStringLiteral("commit")));
+            otherProgram.Close();
+        } else if (fault == QStringLiteral("view")) {
+            Execute(QStringLiteral("drop view 卫生"));
+            Execute(QStringLiteral("alter table 卫生记录 rename to 卫生"));
+        } else if (fault == QStringLiteral("missing column")) {
+            Execute(QStringLiteral("alter table 卫生 add column 纪男 REAL"));
+        } else if (fault == QStringLiteral("ignoring trigger")) {
+            Execute(QStringLiteral("drop trigger ignore"));
+        } else if (fault == QStringLiteral("missing file")) {
+            QVERIFY(QFile::rename(DatabasePath() + QStringLiteral(".away"), DatabasePath()));
+        } else if (fault == QStringLiteral("record gone")) {
+            AddDay(kDay, {QStringLiteral("三班")});
+        }
+        QCOMPARE(StoredRows(kDay, fields), untouched);
+
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (bound)
+                user.emplace();
+            Click(&sheet, "按钮1");
+        }
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        QCOMPARE(App().SheetModified, 0);
+        QCOMPARE(StoredRows(kDay, fields), QStringList({"一班|8|0", "二班|8|0", "三班|8|6"}));
+    }
+
+    void saveGoesToTheFileThatIsThereNow() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("9"));
+        // sys.mdb is replaced by a new file (as a load does) while the sheet is open.
+        const QString copy = DatabasePath() + QStringLiteral(".new");
+        QVERIFY(QFile::copy(DatabasePath(), copy));
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(DatabasePath()).constData()) == 0);
+        Click(&sheet, "按钮1");
+        QCOMPARE(ui::Script::Asked(), QStringList());
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList{"一班|9"});
+    }
+
+    void failedSaveKeepsTheSheetOnItsDayAndOpen() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        AddDay(kDay.addDays(1), {QStringLiteral("二班")});
+        Execute(QStringLiteral("create trigger ignore before update on 卫生 begin select raise(ignore); end"));
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        ui::Script::QueueModalAction([this](QDialog* dialog) {
+            auto* shown = static_cast<InspectionSheetWindow*>(dialog);
+            TypeIntoCell(shown->GridView(), 1, 1, QStringLiteral("5"));
+            for (const char* button : {"按钮2", "按钮3"}) {
+                Click(dialog, button);
+                QCOMPARE(LabelText(dialog, "透明标签1"), QStringLiteral("2023年9月4日 星期一"));
+                QCOMPARE(App().selection.SelectedDateText, QStringLiteral("2023年9月4日"));
+                QCOMPARE(shown->Grid()->CellText(1, 1), QStringLiteral("5"));
+                QCOMPARE(App().SheetModified, 1);
+            }
+            // Yes to "是否保存！" with a save that fails keeps the sheet open, and closing asks again.
+            ui::Script::QueueAnswer(ui::Answer::Yes);
+            dialog->close();
+            QVERIFY(dialog->isVisible());
+            Execute(QStringLiteral("drop trigger ignore"));
+            ui::Script::QueueAnswer(ui::Answer::Yes);
+            dialog->close();
+        });
+        ui::ExecModal(&sheet);
+        QVERIFY(!sheet.isVisible());
+        const QStringList asked = ui::Script::Asked();
+        QCOMPARE(asked.size(), 5);
+        for (int i : {0, 1, 3})
+            QVERIFY(asked[i].startsWith(kSaveFailed));
+        QCOMPARE(asked[2], QStringLiteral("是否保存！"));
+        QCOMPARE(asked[4], QStringLiteral("是否保存！"));
+        QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList{"一班|5"});
     }
 
     void reloadFromTwelveRowsToThree() {

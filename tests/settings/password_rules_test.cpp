@@ -31,7 +31,7 @@ TEST(PasswordRules, ClearTextOfOlderFilesStillMatchesAndIsUpgradedWhenKeptAside)
 TEST(PasswordRules, EmptyValueMeansNoPasswordAndMatchesOnlyAnEmptyEntry) {
     EXPECT_TRUE(Matches(QString(), QString()));
     EXPECT_FALSE(Matches(QStringLiteral("x"), QString()));
-    const QString stored = ValueToStore(QString(), ValueToKeepAside(QString(), QString()));
+    const QString stored = ValueToStore(QString(), ValueToKeepAside(QString(), QString())).value_or(QString());
     EXPECT_TRUE(IsStoredForm(stored));
     EXPECT_TRUE(Matches(QString(), stored));
     EXPECT_FALSE(Matches(QStringLiteral("x"), stored));
@@ -39,7 +39,21 @@ TEST(PasswordRules, EmptyValueMeansNoPasswordAndMatchesOnlyAnEmptyEntry) {
 
 TEST(PasswordRules, NewPasswordReplacesTheKeptOne) {
     const QString kept = MakeStoredForm(QStringLiteral("old"));
-    const QString stored = ValueToStore(QStringLiteral("new"), kept);
+    const QString stored = ValueToStore(QStringLiteral("new"), kept).value_or(QString());
     EXPECT_TRUE(Matches(QStringLiteral("new"), stored));
     EXPECT_FALSE(Matches(QStringLiteral("old"), stored));
+}
+
+TEST(PasswordRules, FailedHashNeverBecomesThePassword) {
+    SetHashFunction([](const QByteArray&) { return QString(); });
+    EXPECT_EQ(MakeStoredForm(QStringLiteral("abc")), QString());
+    EXPECT_EQ(ValueToStore(QStringLiteral("new"), QString()), std::nullopt);
+    EXPECT_EQ(ValueToStore(QString(), QStringLiteral("abc")), std::nullopt);
+    // The clear text of an older file stays what is kept aside, and it still matches.
+    EXPECT_EQ(ValueToKeepAside(QStringLiteral("abc"), QStringLiteral("abc")), QStringLiteral("abc"));
+    // A hash that gives back something that is no stored form counts as failed too.
+    SetHashFunction([](const QByteArray&) { return QStringLiteral("garbage"); });
+    EXPECT_EQ(ValueToStore(QStringLiteral("new"), QString()), std::nullopt);
+    SetHashFunction(nullptr);
+    EXPECT_TRUE(IsStoredForm(ValueToStore(QStringLiteral("new"), QString()).value_or(QString())));
 }

@@ -1,17 +1,17 @@
-#include "settings/settings_window.h"
-
 #include "app/app_state.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "settings/password_rules.h"
 #include "settings/settings_grid.h"
+#include "settings/settings_window.h"
 #include "settings/skin_number_box.h"
 #include "support/work_folder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -139,6 +139,113 @@ private slots:
         QVERIFY(ui::Script::Asked().first().contains(QStringLiteral("未能保存")));
         QCOMPARE(m_window->Grid()->CellText(1, 0), QStringLiteral("一班"));
         QVERIFY2(m_window->Grid()->CellText(2, 2).isEmpty(), "the stored password never shows in the grid");
+    }
+
+    void skinNumberThatCannotBeStoredIsTold() {
+        QVERIFY(QDir(m_folder->Path()).mkdir(QStringLiteral("sys.ini"))); // sys.ini cannot be written
+        SkinNumberBox* box = m_window->findChild<SkinNumberBox*>();
+        box->StepBy(1);
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        QVERIFY(ui::Script::Asked().first().startsWith(
+            QStringLiteral("皮肤编号未能保存到 sys.ini，下次启动仍用原来的皮肤。\n")));
+    }
+
+    // Settings files that parse but are smaller than the grid: grown to 22 x 5 keeping their cells,
+    // with the fixed texts, and a new password is stored.
+    void smallSettingsFileIsGrownAndKeepsANewPassword_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("0 x 0") << 0 << 0;
+        QTest::newRow("1 x 1") << 1 << 1;
+        QTest::newRow("2 rows") << 2 << 5;
+        QTest::newRow("22 rows, 3 columns") << 22 << 3;
+    }
+    void smallSettingsFileIsGrownAndKeepsANewPassword() {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        delete m_window;
+        m_window = nullptr;
+        grid::GridModel small(rows, columns);
+        if (rows >= 1 && columns >= 1)
+            small.SetCell(0, 0, CellType::Text, QStringLiteral("旧表头"));
+        if (rows >= 2 && columns >= 2) {
+            small.SetCell(1, 0, CellType::Text, QStringLiteral("一班"));
+            small.SetCell(1, 1, CellType::Text, QStringLiteral("旧文字"));
+        }
+        QVERIFY(small.SaveToFile(DataFile(QStringLiteral("data"))));
+
+        m_window = new SettingsWindow();
+        const grid::GridModel& grid = *m_window->Grid();
+        QCOMPARE(grid.RowCount(), 22);
+        QCOMPARE(grid.ColumnCount(), 5);
+        // Kept as the file had them; only empty fixed cells are filled in.
+        QCOMPARE(grid.CellText(0, 0), rows >= 1 ? QStringLiteral("旧表头") : QStringLiteral("设置班级"));
+        QCOMPARE(grid.CellText(1, 0), rows >= 2 && columns >= 2 ? QStringLiteral("一班") : QString());
+        QCOMPARE(grid.CellText(0, 4), QStringLiteral("是否禁用"));
+        QCOMPARE(grid.CellText(1, 3), QStringLiteral("第一周"));
+        QCOMPARE(grid.CellText(20, 3), QStringLiteral("第二十周"));
+        QCOMPARE(grid.CellText(21, 3), QStringLiteral("按现行时间"));
+        QCOMPARE(grid.ColumnType(4), CellType::Logical);
+        QCOMPARE(grid.ColumnType(1), CellType::Date);
+        QVERIFY(grid.IsProtected(21, 3));
+
+        m_window->findChild<QLineEdit*>(QStringLiteral("编辑框4"))->setText(QStringLiteral("新密码"));
+        m_window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+        QCOMPARE(ui::Script::Asked(), QStringList());
+        grid::GridModel saved(1, 1);
+        QVERIFY(saved.LoadFromFile(DataFile(QStringLiteral("data"))));
+        QCOMPARE(saved.RowCount(), 22);
+        QVERIFY(password_rules::Matches(QStringLiteral("新密码"), settings_grid::SettingsPassword(saved)));
+        QVERIFY(!password_rules::Matches(QString(), settings_grid::SettingsPassword(saved)));
+    }
+
+    // A password that cannot be hashed is told, and nothing is stored: the old password stays.
+    void passwordThatCannotBeHashedIsToldAndNothingIsStored_data() {
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("keptAside");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("a new password") << "新密码"
+                                        << "old-stored" << false;
+        QTest::newRow("clear text of an older file") << ""
+                                                     << "abc" << false;
+        QTest::newRow("no password set") << ""
+                                         << "" << false;
+        QTest::newRow("kept in stored form, nothing to hash") << ""
+                                                              << "old-stored" << true;
+    }
+    void passwordThatCannotBeHashedIsToldAndNothingIsStored() {
+        QFETCH(QString, newPassword);
+        QFETCH(QString, keptAside);
+        QFETCH(bool, stored);
+        const QString oldStored = password_rules::MakeStoredForm(QStringLiteral("旧密码"));
+        m_window->Grid()->SetCell(2, 2, CellType::Text, oldStored);
+        QVERIFY(m_window->Grid()->SaveToFile(DataFile(QStringLiteral("data"))));
+        const QByteArray before = m_folder->ReadBytes(QStringLiteral("data"));
+        m_window->Grid()->SetCell(2, 2, CellType::Text, QString());
+        m_window->KeepPasswordAside(keptAside == QStringLiteral("old-stored") ? oldStored : keptAside);
+        m_window->Grid()->SetCell(1, 0, CellType::Text, QStringLiteral("一班"));
+
+        password_rules::SetHashFunction([](const QByteArray&) { return QString(); });
+        m_window->findChild<QLineEdit*>(QStringLiteral("编辑框4"))->setText(newPassword);
+        m_window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+        password_rules::SetHashFunction(nullptr);
+
+        if (stored) {
+            QCOMPARE(ui::Script::Asked(), QStringList());
+            grid::GridModel saved(1, 1);
+            QVERIFY(saved.LoadFromFile(DataFile(QStringLiteral("data"))));
+            QCOMPARE(settings_grid::SettingsPassword(saved), oldStored);
+            return;
+        }
+        QCOMPARE(ui::Script::Asked(),
+                 QStringList{QStringLiteral("密码无法加密（内存不足或加密库出错），设置未保存，窗口保持打开。")});
+        QCOMPARE(m_folder->ReadBytes(QStringLiteral("data")), before);
+        QVERIFY2(m_window->Grid()->CellText(2, 2).isEmpty(), "the stored password never shows in the grid");
+        QCOMPARE(m_window->Grid()->CellText(1, 0), QStringLiteral("一班"));
+        // Once hashing works again, the same click stores.
+        m_window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+        QCOMPARE(ui::Script::Asked().size(), 1);
+        QVERIFY(m_folder->ReadBytes(QStringLiteral("data")) != before);
     }
 
 private:

@@ -3,6 +3,8 @@
 #include "platform/db/record_set.h"
 #include "platform/db/sql_statement.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -46,7 +48,7 @@ bool Connection::OpenReadOnly(const QString& path, QString* error) {
 bool Connection::OpenWithFlags(const QString& path, int flags, const char* firstStatement, QString* error) {
     Close();
     m_lastError.clear();
-    m_lastBusy = false;
+    m_lastKind = ErrorKind::None;
 
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
@@ -59,10 +61,11 @@ bool Connection::OpenWithFlags(const QString& path, int flags, const char* first
             m_handle = handle;
             return true;
         }
-        m_lastBusy = firstRc == SQLITE_BUSY;
+        m_lastKind = ErrorKindOfCode(firstRc);
         m_lastError = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(message));
         sqlite3_free(message);
     } else {
+        m_lastKind = rc == SQLITE_CANTOPEN && !QFileInfo::exists(path) ? ErrorKind::Missing : ErrorKindOfCode(rc);
         m_lastError =
             QStringLiteral("cannot open %1: %2")
                 .arg(path, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -91,8 +94,10 @@ bool Connection::InTransaction() const { return m_handle && sqlite3_get_autocomm
 
 bool Connection::Execute(const QString& sql, const QVariantList& parameters, QString* error) {
     m_lastError.clear();
+    m_lastKind = ErrorKind::None;
     if (!m_handle) {
         m_lastError = QStringLiteral("the connection is not open");
+        m_lastKind = ErrorKind::Other;
     } else {
         SqlStatement statement;
         if (statement.Prepare(m_handle, TranslateSql(sql), &m_lastError) &&
@@ -102,6 +107,11 @@ bool Connection::Execute(const QString& sql, const QVariantList& parameters, QSt
             }
             if (rc != SQLITE_DONE)
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        }
+        if (!m_lastError.isEmpty()) {
+            m_lastKind = ErrorKindOfCode(sqlite3_extended_errcode(m_handle));
+            if (m_lastKind == ErrorKind::None)
+                m_lastKind = ErrorKind::Other;
         }
     }
     if (error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/db_error.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -39,8 +41,9 @@ public:
 
     sqlite3* Handle() const { return m_handle; }
     QString LastError() const;
+    ErrorKind LastErrorKind() const { return m_lastKind; }
     // Whether the last failure was another connection holding the file locked (a write under way).
-    bool LastErrorIsBusy() const { return m_lastBusy; }
+    bool LastErrorIsBusy() const { return m_lastKind == ErrorKind::Busy; }
 
 private:
     friend class RecordSet;
@@ -52,7 +55,7 @@ private:
     // The record sets bound to this connection: closing drops their results, destruction unbinds them.
     std::vector<RecordSet*> m_recordSets;
     QString m_lastError;
-    bool m_lastBusy = false;
+    ErrorKind m_lastKind = ErrorKind::None;
 };
 
 } // namespace db

@@ -189,6 +189,7 @@ struct RecordSet::State {
     bool lastWriterInserts = false;
     std::vector<int> lastWriterColumns;
     QString lastError;
+    ErrorKind lastKind = ErrorKind::None;
 };
 
 RecordSet::RecordSet(Connection* connection) : m_state(std::make_unique<State>()) { Bind(connection); }
@@ -232,18 +233,37 @@ void RecordSet::DropResult() {
 }
 
 bool RecordSet::Fail(const QString& message) {
+    // Read before the rollback below replaces the connection's last result.
+    ErrorKind kind = m_connection && m_connection->Handle()
+                         ? ErrorKindOfCode(sqlite3_extended_errcode(m_connection->Handle()))
+                         : ErrorKind::Other;
+    return Fail(message, kind == ErrorKind::None ? ErrorKind::Other : kind);
+}
+
+bool RecordSet::Fail(const QString& message, ErrorKind kind) {
     // A failure part-way through a save or a build leaves nothing of it behind.
+    Discard();
+    m_state->lastError = message;
+    m_state->lastKind = kind;
+    return false;
+}
+
+bool RecordSet::Refuse(const QString& message, ErrorKind kind) {
+    m_state->lastError = message;
+    m_state->lastKind = kind;
+    return false;
+}
+
+void RecordSet::Discard() {
     if (m_connection && m_connection->InTransaction())
         sqlite3_exec(m_connection->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     DropResult();
-    m_state->lastError = message;
-    return false;
 }
 
 bool RecordSet::RefuseClosed() {
     // After a failure the record set is closed; the error that closed it is the one worth telling.
     if (m_state->lastError.isEmpty())
-        m_state->lastError = QStringLiteral("the record set is not open");
+        Refuse(QStringLiteral("the record set is not open"), ErrorKind::Other);
     return false;
 }
 
@@ -251,8 +271,9 @@ bool RecordSet::Open(const QString& sql, const QVariantList& parameters) {
     Close();
     State& s = *m_state;
     s.lastError.clear();
+    s.lastKind = ErrorKind::None;
     if (!m_connection || !m_connection->IsOpen())
-        return Fail(QStringLiteral("the connection is not open"));
+        return Fail(QStringLiteral("the connection is not open"), ErrorKind::Other);
     sqlite3* handle = m_connection->Handle();
 
     const QString translated = TranslateSql(sql);
@@ -467,28 +488,22 @@ bool RecordSet::WriteText(const QString& field, const QString& text) {
         return RefuseClosed();
     }
     if (!s.writable) {
-        s.lastError = QStringLiteral("the record set cannot be written");
-        return false;
+        return Refuse(QStringLiteral("the record set cannot be written"), ErrorKind::Schema);
     }
     const int column = ColumnIndex(field);
     if (column < 0) {
-        s.lastError = QStringLiteral("no field %1").arg(field);
-        return false;
+        return Refuse(QStringLiteral("no field %1").arg(field), ErrorKind::Schema);
     }
     if (!s.tableColumn[column]) {
-        s.lastError = QStringLiteral("the field %1 is no column of the table").arg(field);
-        return false;
+        return Refuse(QStringLiteral("the field %1 is no column of the table").arg(field), ErrorKind::Schema);
     }
     if (!Current()) {
-        s.lastError = QStringLiteral("there is no current record");
-        return false;
+        return Refuse(QStringLiteral("there is no current record"), ErrorKind::Other);
     }
     QString error;
     QVariant value = ConvertForColumn(s.kinds[column], text, &error);
-    if (!value.isValid()) {
-        s.lastError = error;
-        return false;
-    }
+    if (!value.isValid())
+        return Refuse(error, ErrorKind::Refused);
     for (auto& [index, held] : s.pending) {
         if (index == column) {
             held = std::move(value);
@@ -505,8 +520,7 @@ bool RecordSet::Append() {
         return RefuseClosed();
     }
     if (!s.writable) {
-        s.lastError = QStringLiteral("the record set cannot be written");
-        return false;
+        return Refuse(QStringLiteral("the record set cannot be written"), ErrorKind::Schema);
     }
     if (!StorePending())
         return false;
@@ -610,10 +624,20 @@ bool RecordSet::StorePending() {
     }
     if (!insert && !writer->Bind(parameter, QVariant(qlonglong(row->rowid)), &error))
         return Fail(error);
+    sqlite3* handle = m_connection->Handle();
     const int rc = writer->Step();
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        const ErrorKind kind = ErrorKindOfCode(sqlite3_extended_errcode(handle));
+        writer->Reset();
+        return Fail(message, kind == ErrorKind::None ? ErrorKind::Other : kind);
+    }
     writer->Reset();
-    if (rc != SQLITE_DONE)
-        return Fail(QString::fromUtf8(sqlite3_errmsg(m_connection->Handle())));
+    // A record that was deleted meanwhile, or a trigger that ignores the write, stores nothing
+    // without an error; the caller must not take that for stored.
+    if (sqlite3_changes(handle) != 1)
+        return Fail(insert ? QStringLiteral("the record was not added") : QStringLiteral("the record was not changed"),
+                    ErrorKind::Schema);
 
     if (insert)
         row->rowid = sqlite3_last_insert_rowid(m_connection->Handle());
@@ -631,5 +655,7 @@ bool RecordSet::Update() {
 }
 
 QString RecordSet::LastError() const { return m_state->lastError; }
+
+ErrorKind RecordSet::LastErrorKind() const { return m_state->lastKind; }
 
 } // namespace db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/db_error.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,7 +40,8 @@ QString TranslateSql(const QString& sql);
 // form ("9.5", "10") and a date column's stored text as it is.
 //
 // Any SQL error leaves the record set empty (RecordCount() == 0, IsEof(), IsOpen() false) and
-// LastError() tells; nothing throws. A record set on a closed connection reads as empty.
+// LastError() and LastErrorKind() tell; so does a write that changes no record (the record has gone,
+// or a trigger ignored it). Nothing throws. A record set on a closed connection reads as empty.
 class RecordSet {
 public:
     explicit RecordSet(Connection* connection = nullptr);
@@ -74,8 +77,12 @@ public:
     bool Append();
     // Stores whatever is pending and commits.
     bool Update();
+    // Drops every write since the last commit, records already stored by moves included, and closes
+    // the record set: a save that cannot write everything stores nothing.
+    void Discard();
 
     QString LastError() const;
+    ErrorKind LastErrorKind() const;
 
 private:
     friend class Connection;
@@ -85,7 +92,11 @@ private:
     // The connection has been closed: the result goes, unstored edits with it.
     void DropResult();
     bool IsLive() const;
+    // Discards and closes, with the reason; the kind from the connection's last result, or given.
     bool Fail(const QString& message);
+    bool Fail(const QString& message, ErrorKind kind);
+    // Keeps the record set as it is, with the reason.
+    bool Refuse(const QString& message, ErrorKind kind);
     bool RefuseClosed();
     bool FetchUpTo(int index);
     Row* Current();

@@ -223,6 +223,55 @@ TEST_F(RecordSetTest, FailureHalfWayLeavesNothingStored) {
     EXPECT_EQ(SeenByOtherConnection(QStringLiteral("select * from 卫生")), QStringList{"旧"});
 }
 
+TEST_F(RecordSetTest, WriteThatChangesNoRecordFailsAndDiscardDropsStoredMoves) {
+    AppendRecords({{"甲", "2017-9-4"}, {"乙", "2017-9-4"}, {"丙", "2017-9-4"}});
+    // A trigger that silently skips the update of 丙: no SQL error, but nothing stored.
+    ASSERT_TRUE(m_connection.Execute(QStringLiteral(
+        "create trigger skip before update on 卫生 when old.班级='丙' begin select raise(ignore); end")));
+    db::RecordSet set(&m_connection);
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    for (int i = 0; i < 3; ++i) {
+        set.WriteText(Score, QStringLiteral("7"));
+        set.Next();
+    }
+    EXPECT_FALSE(set.IsOpen());
+    EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Schema);
+    EXPECT_FALSE(set.Update());
+    EXPECT_EQ(SeenByOtherConnection(QStringLiteral("select * from 卫生"), Score), QStringList({"", "", ""}));
+
+    // A caller that gives up half-way drops what the moves stored, where Close() would commit it.
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    set.WriteText(Score, QStringLiteral("8"));
+    set.Next();
+    EXPECT_FALSE(set.WriteText(QStringLiteral("无此列"), QStringLiteral("1")));
+    EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Schema);
+    set.Discard();
+    EXPECT_FALSE(set.IsOpen());
+    EXPECT_FALSE(m_connection.InTransaction());
+    EXPECT_EQ(SeenByOtherConnection(QStringLiteral("select * from 卫生"), Score), QStringList({"", "", ""}));
+}
+
+TEST_F(RecordSetTest, FailuresTellTheirKind) {
+    AppendRecords({{"甲", "2017-9-4"}});
+    db::Connection other;
+    ASSERT_TRUE(other.Open(m_path, QString()));
+    ASSERT_TRUE(other.Execute(QStringLiteral("begin immediate")));
+    db::RecordSet set(&m_connection);
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    set.WriteText(Score, QStringLiteral("7"));
+    EXPECT_FALSE(set.Update());
+    EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Busy);
+    ASSERT_TRUE(other.Execute(QStringLiteral("commit")));
+
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    EXPECT_FALSE(set.WriteText(Score, QStringLiteral("七")));
+    EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Refused);
+
+    db::Connection missing;
+    EXPECT_FALSE(missing.Open(m_dir.filePath(QStringLiteral("无.mdb")), QString()));
+    EXPECT_EQ(missing.LastErrorKind(), db::ErrorKind::Missing);
+}
+
 TEST_F(RecordSetTest, CloseKeepsWhatMovesStoredAndDropsTheCurrentEdit) {
     AppendRecords({{"甲", "2017-9-4"}, {"乙", "2017-9-4"}});
     {
