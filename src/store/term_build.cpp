@@ -79,8 +79,19 @@ QString TermInputError(const QStringList& classColumn, const QDate& startDate, c
 
 namespace {
 
-// SQLite's result code in Chinese words.
-QString SqliteCause(int code) {
+// SQLite's result code in Chinese words; when a rollback has already reset the code, its message
+// tells the kind.
+QString SqliteCause(int code, const QString& message) {
+    if (code == SQLITE_OK || code == SQLITE_ERROR) {
+        if (message.contains(QStringLiteral("readonly")))
+            code = SQLITE_READONLY;
+        else if (message.contains(QStringLiteral("disk is full")))
+            code = SQLITE_FULL;
+        else if (message.contains(QStringLiteral("I/O error")))
+            code = SQLITE_IOERR;
+        else if (message.contains(QStringLiteral("locked")))
+            code = SQLITE_BUSY;
+    }
     switch (code & 0xff) {
     case SQLITE_FULL:
         return QStringLiteral("磁盘空间不足");
@@ -134,7 +145,8 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
     auto failedWrite = [&](const QString& what) {
         const QString message =
             QStringLiteral("%1：%2\n%3")
-                .arg(what, SqliteCause(sqlite3_extended_errcode(connection.Handle())), records.LastError());
+                .arg(what, SqliteCause(sqlite3_extended_errcode(connection.Handle()), records.LastError()),
+                     records.LastError());
         // Closing would keep the records stored so far; the build is all or nothing.
         if (connection.InTransaction())
             connection.Execute(QStringLiteral("rollback"));

@@ -1,5 +1,4 @@
 #include "main_window/week_calendar.h"
-
 #include "platform/dates/dates.h"
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
@@ -28,6 +27,20 @@ TEST(WeekOneMonday, NoneForNoMondayEmptyTableOrMissingFile) {
     ASSERT_TRUE(folder.CopyTemplateAs());
     EXPECT_FALSE(ReadWeekOneMonday(db).has_value());
     ASSERT_TRUE(InsertInspectionRows(db, QStringLiteral("一班"), QDate(2017, 9, 5), 6)); // Tue to Sun
+    EXPECT_FALSE(ReadWeekOneMonday(db).has_value());
+}
+
+TEST(WeekOneMonday, NoneWhenSysMdbIsNoInspectionDatabase) {
+    WorkFolder folder;
+    ASSERT_TRUE(folder.CopyTemplateAs());
+    const QString db = folder.File(QStringLiteral("sys.mdb"));
+    ASSERT_TRUE(InsertInspectionRows(db, QStringLiteral("一班"), QDate(2017, 9, 4), 7));
+    ASSERT_EQ(ReadWeekOneMonday(db), QDate(2017, 9, 4));
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(db, QString()));
+    ASSERT_TRUE(
+        connection.Execute(QStringLiteral("create trigger wipe after update on 卫生 begin delete from 卫生; end")));
+    connection.Close();
     EXPECT_FALSE(ReadWeekOneMonday(db).has_value());
 }
 
