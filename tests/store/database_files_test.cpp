@@ -230,6 +230,9 @@ struct StoreFaultCase {
     Fault fault;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const StoreFaultCase& c, std::ostream* out) { *out << c.name; }
+
 class StoreFaultTest : public DatabaseFilesTest, public ::testing::WithParamInterface<StoreFaultCase> {};
 
 // Under a full disk or in a folder that cannot be written, every operation fails with a Chinese text

@@ -83,6 +83,9 @@ struct FaultCase {
     const char* told;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class AtomicFileFaultTest : public AtomicFileTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(AtomicFileFaultTest, FailureIsToldAndTheOldFileStays) {
