@@ -3,12 +3,16 @@
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "store/database_schema.h"
 
 namespace week_calendar {
 
 std::optional<QDate> ReadWeekOneMonday(const QString& databasePath) {
     db::Connection connection;
     connection.Open(databasePath, QString());
+    // A file that is no inspection database reads as one without records.
+    if (!store::HasInspectionSchema(connection))
+        return std::nullopt;
     db::RecordSet records(&connection);
     records.Open(QStringLiteral("select * from 卫生 order  by 日期  "));
     std::optional<QDate> monday;

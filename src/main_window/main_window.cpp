@@ -47,8 +47,6 @@ QFont HeadingFont() {
     return font;
 }
 
-QString ReadSysItem(const QString& key) { return ini::ReadItem(IniFilePath(), QStringLiteral("sys"), key); }
-
 // True while a message box or file dialog of the settings window waits for an answer.
 bool SettingsWindowIsAsking() {
     const SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
@@ -128,8 +126,10 @@ void MainWindow::BuildUnits() {
 }
 
 void MainWindow::OnCreated() {
-    skin::ApplySkin(skin::SkinNumberFromText(ReadSysItem(QStringLiteral("skin"))));
-    m_heading->setText(ReadSysItem(QStringLiteral("标题")));
+    // Read once: a large sys.ini would otherwise be read and parsed for every item.
+    const ini::Items sysIni = ini::ReadItems(IniFilePath());
+    skin::ApplySkin(skin::SkinNumberFromText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("skin"))));
+    m_heading->setText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("标题")));
     App().DataDirectory = QDir::currentPath();
 
     const std::optional<QDate> weekOne = week_calendar::ReadWeekOneMonday(DataFile(QStringLiteral("sys.mdb")));

@@ -88,9 +88,10 @@ void SettingsWindow::BuildUnits() {
 }
 
 void SettingsWindow::OnCreated() {
-    m_skinNumber->SetText(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("skin")));
-    m_heading->setPlainText(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题")));
-    m_remarks->setPlainText(ini::ReadItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注")));
+    const ini::Items sysIni = ini::ReadItems(IniFilePath());
+    m_skinNumber->SetText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("skin")));
+    m_heading->setPlainText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("标题")));
+    m_remarks->setPlainText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("备注")));
     settings_grid::WriteFixedCells(*m_gridModel);
     // A missing or malformed settings file leaves the grid as the fixed cells made it.
     m_gridModel->LoadFromFile(DataFile(QStringLiteral("data")));
@@ -108,10 +109,10 @@ void SettingsWindow::OnSaveAndCloseClicked() {
     }
     m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text, *password);
     QString error;
-    const bool saved = ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("标题"),
-                                      m_heading->toPlainText(), &error) &&
-                       ini::WriteItem(IniFilePath(), QStringLiteral("sys"), QStringLiteral("备注"),
-                                      m_remarks->toPlainText(), &error) &&
+    const bool saved = ini::WriteItems(IniFilePath(), QStringLiteral("sys"),
+                                       {{QStringLiteral("标题"), m_heading->toPlainText()},
+                                        {QStringLiteral("备注"), m_remarks->toPlainText()}},
+                                       &error) &&
                        m_gridModel->SaveToFile(DataFile(QStringLiteral("data")), &error);
     if (!saved) {
         // Closing now would lose every edit the user believes stored: say so and keep the window.
@@ -126,14 +127,12 @@ void SettingsWindow::OnSaveAndCloseClicked() {
 void SettingsWindow::OnRebuildDatabaseClicked() {
     // Settings the build would refuse are told before anything is touched (records with a
     // meaningless date would be garbage).
+    const QStringList classes = settings_grid::ClassColumnTexts(*m_gridModel);
     const QDate startDate = settings_grid::TermStartDate(*m_gridModel);
-    if (!startDate.isValid()) {
-        ui::ShowMessage(this, QStringLiteral("起始日期不是有效的日期，请先填写起始日期，数据库未重建。"));
-        return;
-    }
     const QString weekCount = settings_grid::WeekCountText(*m_gridModel);
-    if (store::IsWeekCountTooLarge(weekCount)) {
-        ui::ShowMessage(this, QStringLiteral("设置周数过大：%1，数据库未重建。").arg(weekCount));
+    const QString refused = store::TermInputError(classes, startDate, weekCount);
+    if (!refused.isEmpty()) {
+        ui::ShowMessage(this, refused + QStringLiteral("，数据库未重建。"));
         return;
     }
     const ui::Answer answer = ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNoCancel);
@@ -141,33 +140,46 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
         return;
     const QString database = DataFile(QStringLiteral("sys.mdb"));
     QString error;
-    if (answer == ui::Answer::Yes) {
-        // The old records stay whatever the backup does, so the build goes on after a failed copy.
-        if (!OfferDatabaseBackup())
-            ui::ShowMessage(this, QStringLiteral("数据备份失败，原来的数据仍保留在数据库中。"));
-    } else if (!store::CopyTemplateOverDatabase(DataFile(QStringLiteral("sys.dat")), database, &error)) {
-        ui::ShowMessage(this, QStringLiteral("无法复制空白数据库 sys.dat，数据库未重建。\n") + error);
+    if (answer == ui::Answer::No) {
+        if (!store::BuildTermOnTemplate(DataFile(QStringLiteral("sys.dat")), database, classes, startDate, weekCount,
+                                        &error))
+            ui::ShowMessage(this, QStringLiteral("数据库未重建，原来的数据没有改变。\n") + error);
         return;
     }
-    if (!store::BuildTermRecords(database, settings_grid::ClassColumnTexts(*m_gridModel), startDate, weekCount, &error))
+    // Keeping the old data needs a database to keep them in.
+    if (!store::IsUsableDatabase(database, &error)) {
+        ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error +
+                                  QStringLiteral("\n选择“否”可以用空白数据库重建。"));
+        return;
+    }
+    // The old records stay whatever the backup does, so the build goes on after a failed copy.
+    if (!OfferDatabaseBackup(&error))
+        ui::ShowMessage(this, QStringLiteral("数据备份失败，原来的数据仍保留在数据库中。\n") + error);
+    if (!store::BuildTermRecords(database, classes, startDate, weekCount, &error))
         ui::ShowMessage(this, QStringLiteral("数据库重建失败，未添加任何记录。\n") + error);
 }
 
 void SettingsWindow::OnLoadDatabaseClicked() {
+    QString error;
     if (ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNo) == ui::Answer::Yes &&
-        !OfferDatabaseBackup()) {
-        ui::ShowMessage(this, QStringLiteral("数据备份失败，数据库未载入。"));
+        !OfferDatabaseBackup(&error)) {
+        ui::ShowMessage(this, QStringLiteral("数据备份失败，数据库未载入。\n") + error);
         return;
     }
     const QString chosen = ui::AskOpenFileName(this);
-    const bool loaded = !chosen.isEmpty() && store::LoadDatabase(chosen, DataFile(QStringLiteral("sys.mdb")));
-    ui::ShowMessage(this, loaded ? QStringLiteral("载入成功！！！") : QStringLiteral("载入失败！！！"));
+    if (chosen.isEmpty()) {
+        ui::ShowMessage(this, QStringLiteral("载入失败！！！"));
+        return;
+    }
+    const bool loaded = store::LoadDatabase(chosen, DataFile(QStringLiteral("sys.mdb")), &error);
+    // The reason follows on the next lines, so the user knows whether to pick another file or free the disk.
+    ui::ShowMessage(this, loaded ? QStringLiteral("载入成功！！！") : QStringLiteral("载入失败！！！\n") + error);
 }
 
-bool SettingsWindow::OfferDatabaseBackup() {
+bool SettingsWindow::OfferDatabaseBackup(QString* error) {
     const QString backup = ui::AskSaveFileName(this);
     // A cancelled dialog makes no backup, and that is no failure.
-    return backup.isEmpty() || store::SaveDatabaseBackup(DataFile(QStringLiteral("sys.mdb")), backup);
+    return backup.isEmpty() || store::SaveDatabaseBackup(DataFile(QStringLiteral("sys.mdb")), backup, error);
 }
 
 void SettingsWindow::OnAddRowClicked() { m_gridModel->InsertRow(); }

@@ -50,8 +50,9 @@ protected:
 
 private:
     void BuildUnits();
-    // The save dialog and a copy of sys.mdb under the chosen name; false only when a chosen copy failed.
-    bool OfferDatabaseBackup();
+    // The save dialog and a copy of sys.mdb under the chosen name; false, with the reason in error,
+    // only when a chosen copy failed.
+    bool OfferDatabaseBackup(QString* error);
 
     grid::GridModel* m_gridModel;
     grid::GridView* m_gridView;

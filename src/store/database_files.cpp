@@ -1,12 +1,10 @@
 #include "store/database_files.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
 #include "platform/files/atomic_file.h"
-#include "store/inspection_record.h"
+#include "store/database_schema.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace store {
 
@@ -17,6 +15,8 @@ bool Fail(QString* error, const QString& message) {
         *error = message;
     return false;
 }
+
+QString Name(const QString& path) { return QFileInfo(path).fileName(); }
 
 bool SameFile(const QString& a, const QString& b) {
     const QFileInfo first(a);
@@ -48,50 +48,62 @@ private:
     db::Connection m_connection;
 };
 
-bool ReplaceDatabase(const QString& sourcePath, const QString& databasePath, QString* error) {
+// The copy must be an inspection database in every page before it may replace sys.mdb.
+bool CheckInspectionCopy(const QString& copyPath, QString* error) {
+    db::Connection connection;
     QString reason;
-    if (!IsInspectionDatabase(sourcePath, &reason))
-        return Fail(error, reason);
-    if (SameFile(sourcePath, databasePath))
-        return true;
-    {
-        WriteGuard guard;
-        if (!guard.Take(databasePath, error))
-            return false;
-        QString copyError;
-        if (!files::CopyFileAtomically(sourcePath, databasePath, &copyError))
-            return Fail(error, QStringLiteral("不能复制文件：%1").arg(copyError));
-    }
-    // No connection was writing, so a journal still beside the database is a stale one of the old
-    // file; left there it would be played into the new one.
-    const QString journal = databasePath + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal))
-        QFile::remove(journal);
+    if (!connection.OpenReadOnly(copyPath, &reason))
+        return Fail(error, QStringLiteral("复制出的文件无法作为数据库打开\n") + reason);
+    if (!IsSoundInspectionDatabase(connection, &reason))
+        return Fail(error, QStringLiteral("复制出的文件") + reason);
     return true;
+}
+
+bool ReplaceDatabase(const QString& sourcePath, const QString& databasePath, const files::PrepareCopy& fill,
+                     QString* error) {
+    if (!IsInspectionDatabase(sourcePath, error))
+        return false;
+    if (!fill && SameFile(sourcePath, databasePath))
+        return true;
+    WriteGuard guard;
+    if (!guard.Take(databasePath, error))
+        return false;
+    const QString journal = databasePath + QStringLiteral("-journal");
+    const auto prepare = [&](const QString& copyPath, QString* reason) {
+        if ((fill && !fill(copyPath, reason)) || !CheckInspectionCopy(copyPath, reason))
+            return false;
+        // No connection is writing the old file (the guard holds its lock), so a journal beside it
+        // is a stale one; left there it would be played into the new file.
+        if (QFileInfo::exists(journal) && !QFile::remove(journal))
+            return Fail(reason, QStringLiteral("无法删除旧的日志文件 %1").arg(Name(journal)));
+        return true;
+    };
+    return files::CopyFileAtomically(sourcePath, databasePath, error, prepare);
 }
 
 } // namespace
 
 bool IsInspectionDatabase(const QString& path, QString* error) {
     if (!QFileInfo(path).isFile())
-        return Fail(error, QStringLiteral("找不到文件：%1").arg(path));
-    const QString notInspection = QStringLiteral("所选文件不是卫生检查数据库：%1").arg(path);
+        return Fail(error, QStringLiteral("找不到文件 %1").arg(Name(path)));
     db::Connection connection;
-    if (!connection.OpenReadOnly(path))
-        return Fail(error, notInspection);
-    db::RecordSet records(&connection);
-    if (!records.Open(QStringLiteral("select name from pragma_table_info(?)"), {InspectionTable}))
-        return Fail(error, notInspection);
-    QSet<QString> columns;
-    for (; !records.IsEof(); records.Next())
-        columns.insert(records.ReadTextAt(0));
-    for (const QString& column : RecordColumns()) {
-        if (!columns.contains(column))
-            return Fail(error, notInspection);
-    }
-    // The schema sits at the file's start; a cut-off copy shows only in the pages further on.
-    if (!records.Open(QStringLiteral("pragma quick_check")) || records.ReadTextAt(0) != QStringLiteral("ok"))
-        return Fail(error, QStringLiteral("数据库文件已损坏：%1").arg(path));
+    QString reason;
+    if (!connection.OpenReadOnly(path, &reason))
+        return Fail(error, QStringLiteral("%1 不是卫生检查数据库\n%2").arg(Name(path), reason));
+    if (!IsSoundInspectionDatabase(connection, &reason))
+        return Fail(error, Name(path) + QStringLiteral(" ") + reason);
+    return true;
+}
+
+bool IsUsableDatabase(const QString& databasePath, QString* error) {
+    if (!QFileInfo(databasePath).isFile())
+        return Fail(error, QStringLiteral("找不到数据库文件 %1").arg(Name(databasePath)));
+    db::Connection connection;
+    QString reason;
+    if (!connection.Open(databasePath, QString(), &reason))
+        return Fail(error, QStringLiteral("无法打开数据库 %1\n%2").arg(Name(databasePath), reason));
+    if (!IsSoundInspectionDatabase(connection, &reason))
+        return Fail(error, Name(databasePath) + QStringLiteral(" ") + reason);
     return true;
 }
 
@@ -99,26 +111,27 @@ bool SaveDatabaseBackup(const QString& databasePath, const QString& backupPath, 
     if (backupPath.isEmpty())
         return Fail(error, QStringLiteral("没有选择备份文件名"));
     if (!QFileInfo(databasePath).isFile())
-        return Fail(error, QStringLiteral("找不到数据库文件：%1").arg(databasePath));
+        return Fail(error, QStringLiteral("找不到数据库文件 %1，没有可备份的数据").arg(Name(databasePath)));
     if (SameFile(databasePath, backupPath))
         return true;
     WriteGuard guard;
     if (!guard.Take(databasePath, error))
         return false;
-    QString copyError;
-    if (!files::CopyFileAtomically(databasePath, backupPath, &copyError))
-        return Fail(error, QStringLiteral("不能备份数据库：%1").arg(copyError));
-    return true;
+    // A backup is checked as a load would check it, so that what is kept can be loaded again.
+    return files::CopyFileAtomically(databasePath, backupPath, error, CheckInspectionCopy);
 }
 
-bool CopyTemplateOverDatabase(const QString& templatePath, const QString& databasePath, QString* error) {
-    return ReplaceDatabase(templatePath, databasePath, error);
+bool CopyTemplateOverDatabase(const QString& templatePath, const QString& databasePath, QString* error,
+                              const std::function<bool(const QString& copyPath, QString* error)>& fill) {
+    if (!QFileInfo(templatePath).isFile())
+        return Fail(error, QStringLiteral("找不到空白数据库 %1").arg(Name(templatePath)));
+    return ReplaceDatabase(templatePath, databasePath, fill, error);
 }
 
 bool LoadDatabase(const QString& chosenPath, const QString& databasePath, QString* error) {
     if (chosenPath.isEmpty())
         return Fail(error, QStringLiteral("没有选择要载入的文件"));
-    return ReplaceDatabase(chosenPath, databasePath, error);
+    return ReplaceDatabase(chosenPath, databasePath, {}, error);
 }
 
 } // namespace store

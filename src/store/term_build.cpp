@@ -3,12 +3,16 @@
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "store/database_files.h"
+#include "store/database_schema.h"
 #include "store/inspection_record.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <sqlite3.h>
 
 namespace store {
 
@@ -58,6 +62,61 @@ QVector<TermRecord> TermRecords(const QStringList& classColumn, const QDate& sta
     return records;
 }
 
+QString TermInputError(const QStringList& classColumn, const QDate& startDate, const QString& weekCountText) {
+    // Without a class no record is built, so nothing else is looked at.
+    if (ClassListFromColumn(classColumn).isEmpty())
+        return QString();
+    if (!startDate.isValid())
+        return QStringLiteral("起始日期不是有效的日期，请先填写起始日期");
+    if (IsWeekCountTooLarge(weekCountText))
+        return QStringLiteral("设置周数过大：%1").arg(weekCountText);
+    // The database keeps a day as the text YYYY-MM-DD: four-digit years only.
+    const QDate lastDay = startDate.addDays(TermDayCount(WeekCountFromText(weekCountText)) - 1);
+    if (startDate.year() < 1 || !lastDay.isValid() || lastDay.year() > 9999)
+        return QStringLiteral("学期的最后一天超出了可用的日期范围（最晚到 9999年12月31日）");
+    return QString();
+}
+
+namespace {
+
+// SQLite's result code in Chinese words; when a rollback has already reset the code, its message
+// tells the kind.
+QString SqliteCause(int code, const QString& message) {
+    if (code == SQLITE_OK || code == SQLITE_ERROR) {
+        if (message.contains(QStringLiteral("readonly")))
+            code = SQLITE_READONLY;
+        else if (message.contains(QStringLiteral("disk is full")))
+            code = SQLITE_FULL;
+        else if (message.contains(QStringLiteral("I/O error")))
+            code = SQLITE_IOERR;
+        else if (message.contains(QStringLiteral("locked")))
+            code = SQLITE_BUSY;
+    }
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有写入数据库的权限");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正在被使用，请稍后再试");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏");
+    case SQLITE_IOERR:
+        return QStringLiteral("磁盘读写错误");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("记录不符合数据库的约束");
+    default:
+        return QStringLiteral("数据库错误");
+    }
+}
+
+} // namespace
+
 bool BuildTermRecords(const QString& databasePath, const QStringList& classColumn, const QDate& startDate,
                       const QString& weekCountText, QString* error) {
     auto fail = [error](const QString& message) {
@@ -65,37 +124,58 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
             *error = message;
         return false;
     };
-    const double weekCount = WeekCountFromText(weekCountText);
-    if (!ClassListFromColumn(classColumn).isEmpty()) {
-        if (!startDate.isValid())
-            return fail(QStringLiteral("起始日期无效"));
-        if (IsWeekCountTooLarge(weekCountText))
-            return fail(QStringLiteral("设置周数过大：%1").arg(weekCountText));
-    }
+    const QString refused = TermInputError(classColumn, startDate, weekCountText);
+    if (!refused.isEmpty())
+        return fail(refused);
+    const QString name = QFileInfo(databasePath).fileName();
+    if (!QFileInfo(databasePath).isFile())
+        return fail(QStringLiteral("找不到数据库文件 %1").arg(name));
 
     db::Connection connection;
-    QString openError;
-    if (!connection.Open(databasePath, QString(), &openError))
-        return fail(openError);
+    QString detail;
+    if (!connection.Open(databasePath, QString(), &detail))
+        return fail(QStringLiteral("无法打开数据库 %1\n%2").arg(name, detail));
+    // Records appended to a foreign table (or through its triggers) would be lost or do harm.
+    if (!HasInspectionSchema(connection, &detail))
+        return fail(name + QStringLiteral(" ") + detail);
     db::RecordSet records(&connection);
     // Opening on the whole table reads none of it: the record set only appends here.
     if (!records.Open(QStringLiteral("select * from 卫生 ")))
-        return fail(records.LastError());
+        return fail(QStringLiteral("无法打开表“卫生”\n") + records.LastError());
+    auto failedWrite = [&](const QString& what) {
+        const QString message =
+            QStringLiteral("%1：%2\n%3")
+                .arg(what, SqliteCause(sqlite3_extended_errcode(connection.Handle()), records.LastError()),
+                     records.LastError());
+        // Closing would keep the records stored so far; the build is all or nothing.
+        if (connection.InTransaction())
+            connection.Execute(QStringLiteral("rollback"));
+        return fail(message);
+    };
+    const double weekCount = WeekCountFromText(weekCountText);
     for (const TermRecord& record : TermRecords(classColumn, startDate, weekCount)) {
         if (!records.Append() || !records.WriteText(ClassColumn, record.className) ||
-            !records.WriteText(DateColumn, dates::DateText(record.date))) {
-            const QString message = records.LastError();
-            // Closing would keep the records stored so far; the build is all or nothing.
-            if (connection.InTransaction())
-                connection.Execute(QStringLiteral("rollback"));
-            return fail(message);
-        }
+            !records.WriteText(DateColumn, dates::DateText(record.date)))
+            return failedWrite(QStringLiteral("写入新记录失败"));
     }
     if (!records.Update())
-        return fail(records.LastError());
+        return failedWrite(QStringLiteral("保存新记录失败"));
     records.Close();
     connection.Close();
     return true;
+}
+
+bool BuildTermOnTemplate(const QString& templatePath, const QString& databasePath, const QStringList& classColumn,
+                         const QDate& startDate, const QString& weekCountText, QString* error) {
+    const QString refused = TermInputError(classColumn, startDate, weekCountText);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    return CopyTemplateOverDatabase(templatePath, databasePath, error, [&](const QString& copyPath, QString* reason) {
+        return BuildTermRecords(copyPath, classColumn, startDate, weekCountText, reason);
+    });
 }
 
 } // namespace store

@@ -37,11 +37,22 @@ bool IsWeekCountTooLarge(const QString& weekCountText);
 // BuildTermRecords for the ones it refuses).
 QVector<TermRecord> TermRecords(const QStringList& classColumn, const QDate& startDate, double weekCount);
 
+// Why the build would refuse these settings, in Chinese; empty when it would build. Only settings
+// that build records are looked at: without a class nothing is refused. Refused are an invalid start
+// date, a week count beyond MaximumTermDays days, and a term whose last day is past 9999-12-31.
+QString TermInputError(const QStringList& classColumn, const QDate& startDate, const QString& weekCountText);
+
 // Appends the term's records to the database file through a record set (班级 as written, 日期 as the
 // day's DateText) and stores them with one update, so they arrive all together or not at all.
-// Refuses, appending nothing, when the database cannot be opened, when there is a class but the start
-// date is invalid, or when the week count asks for more than MaximumTermDays days.
+// Refuses, appending nothing, settings that TermInputError refuses, a missing file, and a file that is
+// no inspection database. error receives a Chinese text naming the cause, with SQLite's own words on
+// a further line.
 bool BuildTermRecords(const QString& databasePath, const QStringList& classColumn, const QDate& startDate,
                       const QString& weekCountText, QString* error = nullptr);
+
+// The rebuild that discards the old records: the term is built into a copy of the template, which then
+// replaces the database. A failure anywhere leaves the database byte for byte as it was.
+bool BuildTermOnTemplate(const QString& templatePath, const QString& databasePath, const QStringList& classColumn,
+                         const QDate& startDate, const QString& weekCountText, QString* error = nullptr);
 
 } // namespace store

@@ -30,6 +30,20 @@ TEST(WeekOneMonday, NoneForNoMondayEmptyTableOrMissingFile) {
     EXPECT_FALSE(ReadWeekOneMonday(db).has_value());
 }
 
+TEST(WeekOneMonday, NoneWhenSysMdbIsNoInspectionDatabase) {
+    WorkFolder folder;
+    ASSERT_TRUE(folder.CopyTemplateAs());
+    const QString db = folder.File(QStringLiteral("sys.mdb"));
+    ASSERT_TRUE(InsertInspectionRows(db, QStringLiteral("一班"), QDate(2017, 9, 4), 7));
+    ASSERT_EQ(ReadWeekOneMonday(db), QDate(2017, 9, 4));
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(db, QString()));
+    ASSERT_TRUE(
+        connection.Execute(QStringLiteral("create trigger wipe after update on 卫生 begin delete from 卫生; end")));
+    connection.Close();
+    EXPECT_FALSE(ReadWeekOneMonday(db).has_value());
+}
+
 TEST(WeekStartDates, TwentyMondaysFromWeekOneOrTwentyEmptyTexts) {
     const QStringList weeks = BuildWeekStartDates(QDate(2017, 9, 4));
     ASSERT_EQ(weeks.size(), 20);

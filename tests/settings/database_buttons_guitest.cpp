@@ -1,10 +1,9 @@
-#include "settings/settings_window.h"
-
 #include "app/app_state.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ui/dialogs.h"
+#include "settings/settings_window.h"
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
 
@@ -132,7 +131,8 @@ private slots:
         ui::Script::QueueAnswer(Answer::No);
         ui::Script::QueueFileName(m_folder->File(QStringLiteral("foreign.dq")));
         Click("按钮7");
-        QCOMPARE(ui::Script::Asked().last(), QStringLiteral("载入失败！！！"));
+        // The reason follows the system's text on the next line.
+        QVERIFY(ui::Script::Asked().last().startsWith(QStringLiteral("载入失败！！！\n")));
         QCOMPARE(m_folder->ReadBytes(QStringLiteral("sys.mdb")), before);
 
         // Backup X, then X chosen: sys.mdb replaced by its own copy.

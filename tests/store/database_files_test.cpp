@@ -3,7 +3,9 @@
 #include "store/database_files.h"
 #include "store/inspection_record.h"
 #include "store/term_build.h"
+#include "support/file_faults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -45,6 +47,19 @@ protected:
         EXPECT_TRUE(connection.Open(path, QString()));
         EXPECT_TRUE(connection.Execute(QStringLiteral("drop table 卫生")));
         EXPECT_TRUE(connection.Execute(createSql));
+        return path;
+    }
+
+    // A copy of the database changed by SQL, as a hostile or foreign file would be.
+    QString ChangedCopy(const char* name, const char* sql) {
+        const QString path = Path(name);
+        WriteBytes(path, Bytes(m_database));
+        sqlite3* handle = nullptr;
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(handle);
         return path;
     }
 
@@ -174,5 +189,119 @@ TEST_F(DatabaseFilesTest, RefusedWhileAnotherConnectionIsWritingTheFile) {
     sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
 }
+
+// Everything but the template's own schema is refused, and sys.mdb stays byte for byte.
+TEST_F(DatabaseFilesTest, LoadAcceptsOnlyTheTemplatesSchema) {
+    const std::pair<const char*, const char*> hostile[] = {
+        {"view.dq", "create table t as select * from 卫生; drop table 卫生; create view 卫生 as select * from t;"},
+        {"trigger.dq", "create trigger wipe after update on 卫生 begin delete from 卫生; end;"},
+        {"extra_view.dq", "create view 全部 as select * from 卫生;"},
+        {"extra_table.dq", "create table 其他 (x);"},
+        {"missing_index.dq", "drop index 卫生_日期;"},
+        {"unique_index.dq", "create unique index 唯一 on 卫生 (班级, 日期);"},
+        {"extra_column.dq", "alter table 卫生 add column 备注 TEXT;"},
+        {"check.dq",
+         "drop table 卫生; create table 卫生 (日期 DATE TEXT, 班级 TEXT, 地面男 REAL CHECK (地面男 < 0), "
+         "走廊男 REAL, 被子男 REAL, 盆鞋男 REAL, 纪男 REAL, 地面女 REAL, 走廊女 REAL, 被子女 REAL, "
+         "盆鞋女 REAL, 纪女 REAL, 地面教 REAL, 走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL);"
+         "create index 卫生_日期 on 卫生 (日期); create index 卫生_班级_日期 on 卫生 (班级, 日期);"},
+    };
+    const QByteArray before = Bytes(m_database);
+    for (const auto& [name, sql] : hostile) {
+        const QString path = ChangedCopy(name, sql);
+        QString error;
+        EXPECT_FALSE(store::LoadDatabase(path, m_database, &error)) << name;
+        EXPECT_TRUE(error.contains(QStringLiteral("不是卫生检查数据库"))) << name << error.toStdString();
+        EXPECT_EQ(Bytes(m_database), before) << name;
+    }
+    // SQLite's statistics change nothing of the schema.
+    const QString analysed = ChangedCopy("analysed.dq", "analyze;");
+    QString error;
+    EXPECT_TRUE(store::LoadDatabase(analysed, m_database, &error)) << error.toStdString();
+    EXPECT_EQ(RecordCount(m_database), 423);
+}
+
+enum class Operation { Backup, Load, TemplateAndBuild, BuildInPlace };
+enum class Fault { FullDisk, ReadOnlyFolder };
+
+struct StoreFaultCase {
+    const char* name;
+    Operation operation;
+    Fault fault;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const StoreFaultCase& c, std::ostream* out) { *out << c.name; }
+
+class StoreFaultTest : public DatabaseFilesTest, public ::testing::WithParamInterface<StoreFaultCase> {};
+
+// Under a full disk or in a folder that cannot be written, every operation fails with a Chinese text
+// and leaves every file it would replace byte for byte as it was.
+TEST_P(StoreFaultTest, FailureIsToldAndNoFileChanges) {
+    const StoreFaultCase& c = GetParam();
+    const QString backup = Path("backup.dq");
+    const QString other = Path("other.dq");
+    WriteBytes(backup, QByteArray("an older backup"));
+    ASSERT_TRUE(QFile::copy(m_template, other));
+    ASSERT_TRUE(store::BuildTermRecords(other, {"丁"}, QDate(2018, 3, 5), QStringLiteral("2")));
+    const QByteArray database = Bytes(m_database);
+    const QStringList entries = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    auto run = [&]() -> QByteArray {
+        QString error;
+        bool ok = false;
+        switch (c.operation) {
+        case Operation::Backup:
+            ok = store::SaveDatabaseBackup(m_database, backup, &error);
+            break;
+        case Operation::Load:
+            ok = store::LoadDatabase(other, m_database, &error);
+            break;
+        case Operation::TemplateAndBuild:
+            ok = store::BuildTermOnTemplate(m_template, m_database, {"甲", "乙"}, QDate(2018, 3, 5),
+                                            QStringLiteral("20"), &error);
+            break;
+        case Operation::BuildInPlace:
+            ok = store::BuildTermRecords(m_database, {"甲", "乙"}, QDate(2018, 3, 5), QStringLiteral("20"), &error);
+            break;
+        }
+        return ok ? QByteArray("succeeded") : error.toUtf8();
+    };
+    QByteArray told;
+    if (c.fault == Fault::FullDisk) {
+        // Room for what is there and a little more, as on a nearly full disk: the blank template fits,
+        // the term built into it does not, and no copy of the database fits.
+        const qint64 room = c.operation == Operation::BuildInPlace       ? database.size() + 1024
+                            : c.operation == Operation::TemplateAndBuild ? Bytes(m_template).size() + 1024
+                                                                         : 4096;
+        FileSizeLimit limit(room);
+        told = run();
+    } else {
+        const auto result = RunWithReadOnlyFolder(m_dir.path(), run);
+        if (!result)
+            GTEST_SKIP() << "cannot make a read-only folder here";
+        told = *result;
+    }
+
+    EXPECT_NE(told, "succeeded");
+    const QString text = QString::fromUtf8(told);
+    EXPECT_TRUE(!text.isEmpty() && text.front().unicode() >= 0x4e00) << "not told in Chinese: " << told.toStdString();
+    EXPECT_EQ(Bytes(m_database), database);
+    EXPECT_EQ(Bytes(backup), "an older backup");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+    EXPECT_EQ(RecordCount(m_database), 423);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StoreFaultTest,
+    ::testing::Values(StoreFaultCase{"BackupOnFullDisk", Operation::Backup, Fault::FullDisk},
+                      StoreFaultCase{"LoadOnFullDisk", Operation::Load, Fault::FullDisk},
+                      StoreFaultCase{"RebuildNoOnFullDisk", Operation::TemplateAndBuild, Fault::FullDisk},
+                      StoreFaultCase{"RebuildYesOnFullDisk", Operation::BuildInPlace, Fault::FullDisk},
+                      StoreFaultCase{"BackupInReadOnlyFolder", Operation::Backup, Fault::ReadOnlyFolder},
+                      StoreFaultCase{"LoadInReadOnlyFolder", Operation::Load, Fault::ReadOnlyFolder},
+                      StoreFaultCase{"RebuildNoInReadOnlyFolder", Operation::TemplateAndBuild, Fault::ReadOnlyFolder},
+                      StoreFaultCase{"RebuildYesInReadOnlyFolder", Operation::BuildInPlace, Fault::ReadOnlyFolder}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

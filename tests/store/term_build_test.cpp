@@ -11,6 +11,11 @@
 
 namespace {
 
+QByteArray WorkFolderBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class TermBuildTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,6 +140,70 @@ TEST_F(TermBuildTest, RefusedBuildAppendsNothing) {
     EXPECT_FALSE(store::BuildTermRecords(missing, {"甲"}, QDate(2017, 9, 4), QStringLiteral("1"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(TermInputs, RefusedOnlyWhenRecordsWouldBeBuilt) {
+    const QStringList classes = {"甲"};
+    EXPECT_EQ(store::TermInputError(classes, QDate(2017, 9, 4), QStringLiteral("20")), QString());
+    EXPECT_EQ(store::TermInputError(classes, QDate(9999, 12, 31), QStringLiteral("0")), QString());
+    const std::tuple<QDate, const char*, const char*> refused[] = {
+        {QDate(), "20", "起始日期"},
+        {QDate(2017, 9, 4), "100000", "周数过大"},
+        {QDate(9999, 12, 31), "1", "9999年12月31日"},
+        {QDate(9999, 12, 1), "20", "9999年12月31日"},
+    };
+    for (const auto& [start, weeks, told] : refused) {
+        EXPECT_TRUE(store::TermInputError(classes, start, QString::fromUtf8(weeks)).contains(QString::fromUtf8(told)))
+            << weeks;
+        // Without a class nothing is built, so nothing is refused.
+        EXPECT_EQ(store::TermInputError({"", "乙"}, start, QString::fromUtf8(weeks)), QString());
+    }
+}
+
+TEST_F(TermBuildTest, MessagesNameTheCauseInChinese) {
+    QString error;
+    EXPECT_FALSE(store::BuildTermRecords(m_dir.filePath(QStringLiteral("missing.mdb")), {"甲"}, QDate(2017, 9, 4),
+                                         QStringLiteral("1"), &error));
+    EXPECT_EQ(error, QStringLiteral("找不到数据库文件 missing.mdb"));
+
+    // A 卫生 whose trigger would empty it takes no records.
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(m_path, QString()));
+    ASSERT_TRUE(
+        connection.Execute(QStringLiteral("create trigger wipe after insert on 卫生 begin delete from 卫生; end")));
+    connection.Close();
+    EXPECT_FALSE(store::BuildTermRecords(m_path, {"甲"}, QDate(2017, 9, 4), QStringLiteral("1"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("sys.mdb 不是卫生检查数据库"))) << error.toStdString();
+
+    EXPECT_FALSE(store::BuildTermRecords(m_path, {"甲"}, QDate(9999, 12, 30), QStringLiteral("1"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("超出了可用的日期范围"))) << error.toStdString();
+}
+
+TEST_F(TermBuildTest, RebuildOnTheTemplateIsAllOrNothing) {
+    const QString templatePath = m_dir.filePath(QStringLiteral("sys.dat"));
+    ASSERT_TRUE(CopyTemplateDatabase(templatePath));
+    ASSERT_TRUE(store::BuildTermRecords(m_path, {"旧"}, QDate(2016, 9, 5), QStringLiteral("1")));
+    const QVector<store::TermRecord> old = StoredRecords();
+
+    QString error;
+    ASSERT_TRUE(
+        store::BuildTermOnTemplate(templatePath, m_path, {"甲", "乙"}, QDate(2017, 9, 4), QStringLiteral("20"), &error))
+        << error.toStdString();
+    EXPECT_EQ(StoredRecords(), store::TermRecords({"甲", "乙"}, QDate(2017, 9, 4), 20));
+
+    // An empty class list empties the table, whatever the start date holds.
+    ASSERT_TRUE(store::BuildTermOnTemplate(templatePath, m_path, {""}, QDate(), QString(), &error));
+    EXPECT_TRUE(StoredRecords().isEmpty());
+
+    ASSERT_TRUE(store::BuildTermRecords(m_path, {"旧"}, QDate(2016, 9, 5), QStringLiteral("1")));
+    const QByteArray before = WorkFolderBytes(m_path);
+    EXPECT_FALSE(
+        store::BuildTermOnTemplate(templatePath, m_path, {"甲"}, QDate(9999, 12, 31), QStringLiteral("1"), &error));
+    EXPECT_FALSE(store::BuildTermOnTemplate(m_dir.filePath(QStringLiteral("missing.dat")), m_path, {"甲"},
+                                            QDate(2017, 9, 4), QStringLiteral("1"), &error));
+    EXPECT_EQ(error, QStringLiteral("找不到空白数据库 missing.dat"));
+    EXPECT_EQ(WorkFolderBytes(m_path), before);
+    EXPECT_EQ(StoredRecords(), old);
 }
 
 } // namespace

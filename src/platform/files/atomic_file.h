@@ -3,12 +3,28 @@
 #include <QByteArray>
 #include <QString>
 
-// Whole-file writes that never leave a half-written target: the bytes go to a temporary file in
-// the same folder, which is then renamed over the target.
+#include <functional>
+
+// Whole-file writes that never leave a half-written target. The bytes go to a new temporary file in
+// the target's folder; it is flushed and synced to disk, its size is checked against what was
+// written, and only then is it renamed over the target (the folder is synced after the rename).
+// On any failure the temporary file is removed, the target keeps its old bytes, and error receives
+// a Chinese text saying what failed, with the system's own words after it.
 namespace files {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-// Byte copy of source over target, through a temporary file beside the target.
-bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr);
+
+// Checks or completes the temporary copy before it replaces the target (a database copy runs an
+// integrity check here). It gets the temporary file's path; false, with a reason, cancels the copy.
+using PrepareCopy = std::function<bool(const QString& temporaryPath, QString* error)>;
+
+// Byte copy of source over target, through a temporary file beside the target. The copy must have
+// the source's size; prepare, when given, runs on the synced copy before the rename, and the copy
+// is synced again after it.
+bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr,
+                        const PrepareCopy& prepare = {});
+
+// A Chinese text for a system error number, with the system's own words after it.
+QString SystemErrorText(int errorNumber);
 
 } // namespace files

@@ -38,23 +38,35 @@ bool ReadText(const QString& path, QString* text, QString* error) {
 
 } // namespace
 
-QString ReadItem(const QString& path, const QString& section, const QString& key) {
+Items ReadItems(const QString& path) {
     QString text;
-    if (!ReadText(path, &text, nullptr))
-        return QString();
-    return FindValue(text, section, key);
+    ReadText(path, &text, nullptr);
+    return ParsedItems(text);
+}
+
+QString ReadItem(const QString& path, const QString& section, const QString& key) {
+    return ReadItems(path).Value(section, key);
 }
 
 bool WriteItem(const QString& path, const QString& section, const QString& key, const QString& value, QString* error) {
-    if (!IsWritableName(section) || !IsWritableName(key)) {
-        if (error)
-            *error = QStringLiteral("配置项名称无效：[%1] %2").arg(section, key);
-        return false;
+    return WriteItems(path, section, {{key, value}}, error);
+}
+
+bool WriteItems(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& items,
+                QString* error) {
+    for (const auto& [key, value] : items) {
+        if (!IsWritableName(section) || !IsWritableName(key)) {
+            if (error)
+                *error = QStringLiteral("配置项名称无效：[%1] %2").arg(section, key);
+            return false;
+        }
     }
     QString text;
     if (!ReadText(path, &text, error))
         return false;
-    return files::WriteFileAtomically(path, WithValue(text, section, key, value).toUtf8(), error);
+    for (const auto& [key, value] : items)
+        text = WithValue(text, section, key, value);
+    return files::WriteFileAtomically(path, text.toUtf8(), error);
 }
 
 } // namespace ini

@@ -21,6 +21,9 @@ QString TrimBlanks(const QString& text) {
 
 bool IsComment(const QString& trimmed) { return trimmed.startsWith(u';') || trimmed.startsWith(u'#'); }
 
+// Section and key names compare as the Windows reader compares them: without regard to case.
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 // The section name when the line is a section header.
 bool SectionHeader(const QString& line, QString* name) {
     const QString trimmed = TrimBlanks(line);
@@ -30,11 +33,12 @@ bool SectionHeader(const QString& line, QString* name) {
     return true;
 }
 
-// Whether the line holds key, and its stored value text.
-bool KeyLine(const QString& line, const QString& key, QString* stored) {
+// Whether the line is an item line, with its key as written and its stored value text.
+bool ItemLine(const QString& line, QString* key, QString* stored) {
     const qsizetype equals = line.indexOf(u'=');
-    if (equals < 0 || IsComment(TrimBlanks(line)) || TrimBlanks(line.left(equals)) != key)
+    if (equals < 0 || IsComment(TrimBlanks(line)))
         return false;
+    *key = TrimBlanks(line.left(equals));
     *stored = TrimBlanks(line.mid(equals + 1));
     return true;
 }
@@ -61,6 +65,8 @@ Lines SplitLines(const QString& text) {
 
 struct Location {
     qsizetype keyLine = -1;
+    // The key as the file writes it.
+    QString key;
     // Where a missing key goes: after the last non-blank line of the first matching section.
     qsizetype insertAt = -1;
     QString stored;
@@ -73,7 +79,7 @@ Location Locate(const QStringList& lines, const QString& section, const QString&
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString name;
         if (SectionHeader(lines[i], &name)) {
-            inSection = name == section;
+            inSection = SameName(name, section);
             inFirstSection = inSection && location.insertAt < 0;
             if (inFirstSection)
                 location.insertAt = i + 1;
@@ -81,8 +87,10 @@ Location Locate(const QStringList& lines, const QString& section, const QString&
         }
         if (!inSection)
             continue;
-        if (KeyLine(lines[i], key, &location.stored)) {
+        QString written;
+        if (ItemLine(lines[i], &written, &location.stored) && SameName(written, key)) {
             location.keyLine = i;
+            location.key = written;
             return location;
         }
         if (inFirstSection && !TrimBlanks(lines[i]).isEmpty())
@@ -149,25 +157,99 @@ QString UnescapeValue(const QString& stored) {
     return out;
 }
 
-QString FindValue(const QString& text, const QString& section, const QString& key) {
-    const Location location = Locate(SplitLines(text).lines, section, key);
-    return location.keyLine < 0 ? QString() : UnescapeValue(location.stored);
+bool IsEscapedText(const QString& text) {
+    const qsizetype end = text.indexOf(u'\n');
+    QString first = end < 0 ? text : text.left(end);
+    if (first.endsWith(u'\r'))
+        first.chop(1);
+    return first == EscapedMarker;
 }
+
+QString FindValue(const QString& text, const QString& section, const QString& key) {
+    return ParsedItems(text).Value(section, key);
+}
+
+QString Items::Value(const QString& section, const QString& key) const {
+    return m_values.value(section.toCaseFolded() + QChar(0) + key.toCaseFolded());
+}
+
+Items ParsedItems(const QString& text) {
+    const bool escaped = IsEscapedText(text);
+    Items items;
+    QString section;
+    bool inSection = false;
+    for (const QString& line : SplitLines(text).lines) {
+        if (SectionHeader(line, &section)) {
+            inSection = true;
+            section = section.toCaseFolded();
+            continue;
+        }
+        QString key;
+        QString stored;
+        if (!inSection || !ItemLine(line, &key, &stored))
+            continue;
+        // The first line of a key counts, as when the file is searched from the top.
+        const QString id = section + QChar(0) + key.toCaseFolded();
+        if (!items.m_values.contains(id))
+            items.m_values.insert(id, escaped ? UnescapeValue(stored) : stored);
+    }
+    return items;
+}
+
+namespace {
+
+// Whether a value reads back as written only when escaped: a line break, or blanks at either end
+// (those are dropped on reading).
+bool NeedsEscapes(const QString& value) {
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return true;
+    return !value.isEmpty() && (IsBlank(value.front()) || IsBlank(value.back()));
+}
+
+// Turns a file written elsewhere into one that stores escaped values: the marker goes first, and
+// every stored value with a backslash is escaped, so that each value still reads as it did.
+void MarkAsEscaped(QStringList& lines) {
+    for (QString& line : lines) {
+        QString key;
+        QString stored;
+        if (ItemLine(line, &key, &stored) && stored.contains(u'\\'))
+            line = key + u'=' + EscapeValue(stored);
+    }
+    lines.prepend(EscapedMarker);
+}
+
+bool IsBlankText(const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (!TrimBlanks(line).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QString WithValue(const QString& text, const QString& section, const QString& key, const QString& value) {
     Lines split = SplitLines(text);
     QStringList& lines = split.lines;
-    const QString keyLine = key + u'=' + EscapeValue(value);
+    bool escaped = IsEscapedText(text);
+    if (!escaped && IsBlankText(lines)) {
+        lines = QStringList{EscapedMarker};
+        escaped = true;
+    } else if (!escaped && NeedsEscapes(value)) {
+        MarkAsEscaped(lines);
+        escaped = true;
+    }
+    const QString stored = escaped ? EscapeValue(value) : value;
     const Location location = Locate(lines, section, key);
     if (location.keyLine >= 0) {
-        lines[location.keyLine] = keyLine;
+        lines[location.keyLine] = location.key + u'=' + stored;
     } else if (location.insertAt >= 0) {
-        lines.insert(location.insertAt, keyLine);
+        lines.insert(location.insertAt, key + u'=' + stored);
     } else {
-        if (!lines.isEmpty() && !TrimBlanks(lines.last()).isEmpty())
+        if (!lines.isEmpty() && !TrimBlanks(lines.last()).isEmpty() && lines.last() != EscapedMarker)
             lines.append(QString());
         lines.append(u'[' + section + u']');
-        lines.append(keyLine);
+        lines.append(key + u'=' + stored);
     }
     return lines.join(split.lineBreak) + split.lineBreak;
 }

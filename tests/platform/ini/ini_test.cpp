@@ -42,20 +42,54 @@ TEST_F(IniFileTest, ValuesSurviveTheRoundTrip) {
     for (const auto& [key, value] : items)
         EXPECT_EQ(ini::ReadItem(Path(), "sys", key), value) << key.toStdString();
 
-    // One line per item: the line breaks inside values are escaped, and the file is UTF-8 without BOM.
+    // One line per item after the marker and the section: the line breaks inside values are
+    // escaped, and the file is UTF-8 without BOM.
     const QByteArray bytes = Bytes();
-    EXPECT_EQ(bytes.count('\n'), 1 + qsizetype(items.size()));
-    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count('\n'), 2 + qsizetype(items.size()));
+    EXPECT_TRUE(bytes.startsWith((ini::EscapedMarker + u'\n').toUtf8()));
     EXPECT_TRUE(bytes.contains(QStringLiteral("备注=第一行\\n第二行\\r\\n第三行\\n\n").toUtf8()));
 }
 
-TEST_F(IniFileTest, SectionsAndKeysCompareExactly) {
-    WriteBytes("[sys]\n标题一=甲\nSkin=9\n[SYS]\n标题=乙\n[sys]\n标题=丙\n");
-    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "丙");
+TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAsOnWindows) {
+    WriteBytes("[SYS]\n标题一=甲\nSkin=9\n[Sys]\n标题=乙\n[sys]\n标题=丙\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "乙");
     EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题一"), "甲");
     EXPECT_EQ(ini::ReadItem(Path(), "sys", "标"), "");
-    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "");
-    EXPECT_EQ(ini::ReadItem(Path(), "SYS", "标题"), "乙");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "9");
+    EXPECT_EQ(ini::ReadItem(Path(), "sYs", "SKIN"), "9");
+
+    // A save writes the item where it stands, spelt as the file spells it: no second section.
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "12"));
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "备注", "丁"));
+    EXPECT_EQ(Bytes().toStdString(), "[SYS]\n标题一=甲\nSkin=12\n备注=丁\n[Sys]\n标题=乙\n[sys]\n标题=丙\n");
+}
+
+TEST_F(IniFileTest, FileWrittenElsewhereReadsAsWritten) {
+    const QByteArray legacy = "[sys]\r\n备注=C:\\new\\table\\n\r\n标题=甲\\n乙\r\n";
+    WriteBytes(legacy);
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "C:\\new\\table\\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "甲\\n乙");
+
+    // A value that needs no escape leaves the file as the Windows version reads it.
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "3"));
+    EXPECT_EQ(Bytes(), legacy + "skin=3\r\n");
+
+    // A value with a line break turns the file into this program's form, every value reading as before.
+    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "标题", "第一行\n第二行"));
+    EXPECT_TRUE(Bytes().startsWith((ini::EscapedMarker + QStringLiteral("\r\n")).toUtf8()));
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "C:\\new\\table\\n");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "第一行\n第二行");
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "skin"), "3");
+}
+
+TEST_F(IniFileTest, ItemsAreParsedOnceForManyReads) {
+    WriteBytes((ini::EscapedMarker + "\n[other]\nskin=1\n[sys]\nskin=4\n备注=甲\\n乙\n").toUtf8());
+    const ini::Items items = ini::ReadItems(Path());
+    EXPECT_EQ(items.Value("sys", "skin"), "4");
+    EXPECT_EQ(items.Value("SYS", "备注"), "甲\n乙");
+    EXPECT_EQ(items.Value("other", "skin"), "1");
+    EXPECT_EQ(items.Value("sys", "标题"), "");
+    EXPECT_EQ(ini::ReadItems(m_dir.filePath("missing.ini")).Value("sys", "skin"), "");
 }
 
 TEST_F(IniFileTest, MissingFileSectionOrKeyReadsEmpty) {
@@ -68,7 +102,7 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyReadsEmpty) {
 
 TEST_F(IniFileTest, WritingCreatesTheFile) {
     ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "5"));
-    EXPECT_EQ(Bytes(), "[sys]\nskin=5\n");
+    EXPECT_EQ(Bytes(), (ini::EscapedMarker + "\n[sys]\nskin=5\n").toUtf8());
 }
 
 TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
@@ -104,7 +138,8 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
                                      "[new]\n"
                                      "备注=丙\n");
     EXPECT_EQ(ini::ReadItem(Path(), "other", "skin"), "1");
-    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "甲\n乙");
+    // Not this program's file: the backslash is read as written.
+    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "甲\\n乙");
 }
 
 TEST_F(IniFileTest, Gb18030FileIsReadAndRewrittenAsUtf8) {
@@ -125,6 +160,7 @@ TEST_F(IniFileTest, Gb18030FileIsReadAndRewrittenAsUtf8) {
 TEST_F(IniFileTest, WriteIsAtomicAndFailuresLoseNothing) {
     WriteBytes("[sys]\nskin=3\n");
     ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "4"));
+    ASSERT_TRUE(ini::WriteItems(Path(), "sys", {{"标题", "甲"}, {"备注", "乙"}}));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sys.ini"});
 
     QString error;
@@ -135,7 +171,8 @@ TEST_F(IniFileTest, WriteIsAtomicAndFailuresLoseNothing) {
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_FALSE(ini::WriteItem(Path(), "s]ys", "skin", "9"));
-    EXPECT_EQ(Bytes(), "[sys]\nskin=4\n");
+    EXPECT_FALSE(ini::WriteItems(Path(), "sys", {{"标题", "丙"}, {"a=b", "丁"}}));
+    EXPECT_EQ(Bytes(), "[sys]\nskin=4\n标题=甲\n备注=乙\n");
 
     const QString inMissingFolder = m_dir.filePath("missing/sys.ini");
     error.clear();
