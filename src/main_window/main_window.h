@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/clock.h"
+#include "calendar/clock.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/clock.h"
+#include "calendar/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 

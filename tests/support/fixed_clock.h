@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/clock.h"
+#include "calendar/clock.h"
 
 // A clock that reads whatever time the test sets.
 class FixedClock : public Clock {

@@ -1,4 +1,4 @@
-#include "main_window/clock.h"
+#include "calendar/clock.h"
 
 #include "platform/dates/dates.h"
 
