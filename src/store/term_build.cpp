@@ -3,6 +3,7 @@
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "store/area_sums_index.h"
 #include "store/inspection_record.h"
 
 #include <QLocale>
@@ -77,6 +78,9 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
     QString openError;
     if (!connection.Open(databasePath, QString(), &openError))
         return fail(openError);
+    // A database made before the reports' index gets it here, the one moment its data grows by a term.
+    // Without it everything works as before, only the reports are slower, so a failure stops nothing.
+    EnsureAreaSumsIndex(connection);
     db::RecordSet records(&connection);
     // Opening on the whole table reads none of it: the record set only appends here.
     if (!records.Open(QStringLiteral("select * from 卫生 ")))
