@@ -46,7 +46,8 @@ QString MonthStartSql(int month, const QString& yearOffset) {
 
 std::optional<YearSpan> ReadYearSpan(db::Connection& connection) {
     // Two subqueries, so that each is one look into the 日期 index.
-    db::PreparedQuery query(connection, QStringLiteral("select (select min(日期) from 卫生), (select max(日期) from 卫生)"));
+    db::PreparedQuery query(connection,
+                            QStringLiteral("select (select min(日期) from 卫生), (select max(日期) from 卫生)"));
     QVariantList values;
     if (!query.FirstRow({}, &values) || values.size() != 2)
         return std::nullopt;
@@ -66,8 +67,9 @@ QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>
     case SumSelection::Kind::Term:
         return select + QStringLiteral(" from 卫生 where 班级=?1");
     case SumSelection::Kind::Week:
-        return select + QStringLiteral(" from 卫生 where 班级=?1 and 日期>=") + dates::SqlDateLiteral(selection.firstDay) +
-               QStringLiteral(" and 日期<=") + dates::SqlDateLiteral(selection.lastDay);
+        return select + QStringLiteral(" from 卫生 where 班级=?1 and 日期>=") +
+               dates::SqlDateLiteral(selection.firstDay) + QStringLiteral(" and 日期<=") +
+               dates::SqlDateLiteral(selection.lastDay);
     case SumSelection::Kind::Month:
         break;
     }
@@ -81,9 +83,9 @@ QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>
     // The years in ascending order, and the cross join keeps them outermost: the sums then take the
     // class's records in date order, as a reading of the whole class would.
     const QString end = month == 12 ? MonthStartSql(1, QStringLiteral("+1")) : MonthStartSql(month + 1, QString());
-    return QStringLiteral("with recursive 年份(年) as (select ?2 union all select 年+1 from 年份 where 年<?3) ") + select +
-           QStringLiteral(" from 年份 cross join 卫生 where 班级=?1 and 日期>=") + MonthStartSql(month, QString()) +
-           QStringLiteral(" and 日期<") + end;
+    return QStringLiteral("with recursive 年份(年) as (select ?2 union all select 年+1 from 年份 where 年<?3) ") +
+           select + QStringLiteral(" from 年份 cross join 卫生 where 班级=?1 and 日期>=") +
+           MonthStartSql(month, QString()) + QStringLiteral(" and 日期<") + end;
 }
 
 QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate) {
