@@ -225,14 +225,17 @@ void BM_TermWindow(benchmark::State& state) {
     }
 }
 
-// The four sums of every class in one grouped query, read as numbers, nothing else.
-void RunBareQuery(benchmark::State& state, const KeptData& data, const char* condition, const QStringList& parameters) {
+// The four sums of every class in one grouped query, read as numbers, nothing else. The query is
+// prefix + "select 班级, <the four sums> " + source + " group by 班级".
+void RunBareQuery(benchmark::State& state, const KeptData& data, const std::string& source,
+                  const QStringList& parameters, const std::string& prefix = std::string()) {
     sqlite3* handle = nullptr;
     sqlite3_open_v2(data.DatabasePath().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    const std::string sql = std::string("select 班级, sum(走廊男+地面男+被子男+盆鞋男+纪男), "
-                                        "sum(走廊女+地面女+被子女+盆鞋女+纪女), sum(走廊教+地面教+天花板+门窗+桌凳), "
-                                        "sum(卫生区) from 卫生 ") +
-                            condition + " group by 班级";
+    const std::string sql =
+        prefix +
+        "select 班级, sum(走廊男+地面男+被子男+盆鞋男+纪男), sum(走廊女+地面女+被子女+盆鞋女+纪女), "
+        "sum(走廊教+地面教+天花板+门窗+桌凳), sum(卫生区) " +
+        source + " group by 班级";
     int rows = 0;
     for (auto _ : state) {
         sqlite3_stmt* statement = nullptr;
@@ -257,7 +260,7 @@ void RunBareQuery(benchmark::State& state, const KeptData& data, const char* con
 
 void BM_BareWeekQuery(benchmark::State& state) {
     if (KeptData* data = DataFor(state))
-        RunBareQuery(state, *data, "where 日期>=? and 日期<=?",
+        RunBareQuery(state, *data, "from 卫生 where 日期>=? and 日期<=?",
                      {kSelectedMonday.toString(Qt::ISODate), kSelectedMonday.addDays(6).toString(Qt::ISODate)});
 }
 
@@ -265,19 +268,32 @@ void BM_BareWeekQuery(benchmark::State& state) {
 void BM_BareMonthQuery(benchmark::State& state) {
     if (KeptData* data = DataFor(state))
         RunBareQuery(state, *data,
-                     ("where cast(strftime('%m', 日期) as integer)=" + std::to_string(kSelectedMonday.month())).c_str(),
+                     "from 卫生 where cast(strftime('%m', 日期) as integer)=" + std::to_string(kSelectedMonday.month()),
                      {});
 }
 
 // The month read from the ISO text alone, the cheapest form of the same selection.
 void BM_BareMonthTextQuery(benchmark::State& state) {
     if (KeptData* data = DataFor(state))
-        RunBareQuery(state, *data, "where substr(日期, 6, 2)=?", {kSelectedMonday.toString(QStringLiteral("MM"))});
+        RunBareQuery(state, *data, "from 卫生 where substr(日期, 6, 2)=?",
+                     {kSelectedMonday.toString(QStringLiteral("MM"))});
+}
+
+// The month as one date range for each year of the table, which the 日期 index serves.
+void BM_BareMonthRangeQuery(benchmark::State& state) {
+    if (KeptData* data = DataFor(state)) {
+        const int terms = int(state.range(0));
+        RunBareQuery(state, *data,
+                     "from 年份 cross join 卫生 where 日期>=printf('%04d-03-01', 年) and 日期<printf('%04d-04-01', 年)",
+                     {QString::number(TermStart(0, terms).year()), QString::number(TermStart(terms - 1, terms).year())},
+                     "with recursive 年份(年) as (select cast(?1 as integer) union all select 年+1 from 年份 where "
+                     "年<cast(?2 as integer)) ");
+    }
 }
 
 void BM_BareTermQuery(benchmark::State& state) {
     if (KeptData* data = DataFor(state))
-        RunBareQuery(state, *data, "", {});
+        RunBareQuery(state, *data, "from 卫生", {});
 }
 
 void BM_WeekOneMonday(benchmark::State& state) {
@@ -330,6 +346,7 @@ BENCHMARK(BM_TermWindow)->Apply(Sizes);
 BENCHMARK(BM_BareWeekQuery)->Apply(Sizes);
 BENCHMARK(BM_BareMonthQuery)->Apply(Sizes);
 BENCHMARK(BM_BareMonthTextQuery)->Apply(Sizes);
+BENCHMARK(BM_BareMonthRangeQuery)->Apply(Sizes);
 BENCHMARK(BM_BareTermQuery)->Apply(Sizes);
 BENCHMARK(BM_WeekOneMonday)->Apply(Sizes);
 BENCHMARK(BM_SheetLoad)->Apply(Sizes);
@@ -371,6 +388,9 @@ void PrintSummary(const RecordingReporter& reporter) {
     std::printf("\n%-14s %10s %10s %10s %8s  %s\n", "action", "records", "ms", "bare ms", "ratio", "target");
     for (const int terms : {kSmallTerms, kLargeTerms}) {
         const long long records = 1LL * terms * kClasses * kTermDays;
+        if (reporter.Milliseconds("BM_TermReport/" + std::to_string(terms)) >= 0)
+            std::printf("%-14s %10lld %10.1f MB\n", "sys.mdb size", records,
+                        double(QFileInfo(KeptData::Get(terms).DatabasePath()).size()) / 1e6);
         const std::string size = "/" + std::to_string(terms);
         const double reportLimit = terms == kSmallTerms ? 100 : 300;
         struct Line {
@@ -381,7 +401,10 @@ void PrintSummary(const RecordingReporter& reporter) {
         };
         const Line lines[] = {
             {"week report", "BM_WeekReport", {"BM_BareWeekQuery"}, reportLimit},
-            {"month report", "BM_MonthReport", {"BM_BareMonthQuery", "BM_BareMonthTextQuery"}, reportLimit},
+            {"month report",
+             "BM_MonthReport",
+             {"BM_BareMonthQuery", "BM_BareMonthTextQuery", "BM_BareMonthRangeQuery"},
+             reportLimit},
             {"term report", "BM_TermReport", {"BM_BareTermQuery"}, reportLimit},
             {"week window", "BM_WeekWindow", {}, reportLimit},
             {"month window", "BM_MonthWindow", {}, reportLimit},

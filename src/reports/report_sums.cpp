@@ -29,7 +29,8 @@ SumSelection SumSelection::Month(int month) {
 }
 
 QString RowQuerySql(const QDate& baseDate) {
-    return QStringLiteral("select * from 卫生 where 日期=") + dates::SqlDateLiteral(baseDate);
+    // The rows need the class name alone; the other fields are not read.
+    return QStringLiteral("select 班级 from 卫生 where 日期=") + dates::SqlDateLiteral(baseDate);
 }
 
 namespace {

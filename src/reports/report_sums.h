@@ -43,7 +43,7 @@ struct SumSelection {
     static SumSelection Month(int month);
 };
 
-// The query of the report's rows: every record dated that day, in storage order.
+// The query of the report's rows: the 班级 of every record dated that day, in storage order.
 QString RowQuerySql(const QDate& baseDate);
 
 // The years of the first and the last 日期 of the table, both included.
