@@ -1,5 +1,6 @@
 #include "reports/report_grid.h"
 
+#include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "reports/report_numbers.h"
 
@@ -48,8 +49,11 @@ QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const
     for (int i = 1; i <= n; ++i)
         model.SetCell(i, 0, grid::CellType::Text, classNames[i - 1]);
 
+    const QVector<AreaTotals> totals = records.BoundConnection()
+                                           ? ReadClassTotals(*records.BoundConnection(), classNames, report.selection)
+                                           : QVector<AreaTotals>(n);
     for (int i = 1; i <= n; ++i) {
-        const QStringList cells = SumCellTexts(ReadAreaTotals(records, classNames[i - 1], report.selection));
+        const QStringList cells = SumCellTexts(totals[i - 1]);
         for (int column = 1; column < GridColumnCount; ++column)
             model.SetCell(i, column, grid::CellType::Text, cells[column - 1]);
     }

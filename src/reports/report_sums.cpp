@@ -1,8 +1,13 @@
 #include "reports/report_sums.h"
 
 #include "platform/dates/dates.h"
+#include "platform/db/connection.h"
+#include "platform/db/prepared_query.h"
 #include "platform/db/record_set.h"
 #include "reports/report_numbers.h"
+#include "store/area_sums_index.h"
+
+#include <QHash>
 
 namespace reports {
 
@@ -24,25 +29,64 @@ SumSelection SumSelection::Month(int month) {
 }
 
 QString RowQuerySql(const QDate& baseDate) {
-    return QStringLiteral("select * from 卫生 where 日期=") + dates::SqlDateLiteral(baseDate);
+    // The rows need the class name alone; the other fields are not read.
+    return QStringLiteral("select 班级 from 卫生 where 日期=") + dates::SqlDateLiteral(baseDate);
 }
 
-QString SumQuerySql(const SumSelection& selection) {
-    QString sql = QStringLiteral("select sum(走廊男+地面男+被子男+盆鞋男+纪男), sum(走廊女+地面女+被子女+盆鞋女+纪女), "
-                                 "sum(走廊教+地面教+天花板+门窗+桌凳), sum(卫生区) from 卫生 where 班级=?");
+namespace {
+
+// Beyond this the ranges would cost more than reading every date; only stray dates make such a span.
+constexpr int kMostRangedYears = 200;
+
+// "printf('%04d-03-01', 年)": the first day of the month in the year of the row of 年份.
+QString MonthStartSql(int month, const QString& yearOffset) {
+    return QStringLiteral("printf('%04d-%1-01', 年%2)").arg(month, 2, 10, QLatin1Char('0')).arg(yearOffset);
+}
+
+} // namespace
+
+std::optional<YearSpan> ReadYearSpan(db::Connection& connection) {
+    // Two subqueries, so that each is one look into the 日期 index.
+    db::PreparedQuery query(connection,
+                            QStringLiteral("select (select min(日期) from 卫生), (select max(日期) from 卫生)"));
+    QVariantList values;
+    if (!query.FirstRow({}, &values) || values.size() != 2)
+        return std::nullopt;
+    const QDate first = QDate::fromString(values[0].toString().left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(values[1].toString().left(10), Qt::ISODate);
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    return YearSpan{first.year(), last.year()};
+}
+
+QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>& years) {
+    QStringList sums;
+    for (const QString& expression : store::AreaSumExpressions())
+        sums << QStringLiteral("sum(") + expression + QLatin1Char(')');
+    const QString select = QStringLiteral("select ") + sums.join(QStringLiteral(", "));
     switch (selection.kind) {
     case SumSelection::Kind::Term:
-        break;
+        return select + QStringLiteral(" from 卫生 where 班级=?1");
     case SumSelection::Kind::Week:
-        sql += QStringLiteral(" and 日期>=") + dates::SqlDateLiteral(selection.firstDay) +
-               QStringLiteral(" and 日期<=") + dates::SqlDateLiteral(selection.lastDay);
-        break;
+        return select + QStringLiteral(" from 卫生 where 班级=?1 and 日期>=") +
+               dates::SqlDateLiteral(selection.firstDay) + QStringLiteral(" and 日期<=") +
+               dates::SqlDateLiteral(selection.lastDay);
     case SumSelection::Kind::Month:
-        // 日期 holds ISO text, whose month strftime reads; the year and the day play no part.
-        sql += QStringLiteral(" and cast(strftime('%m', 日期) as integer)=") + QString::number(selection.month);
         break;
     }
-    return sql;
+    const int month = selection.month;
+    if (!years || month < 1 || month > 12 || years->last < years->first ||
+        years->last - years->first > kMostRangedYears) {
+        // The month number of each date, whatever its year and day.
+        return select + QStringLiteral(" from 卫生 where 班级=?1 and cast(strftime('%m', 日期) as integer)=") +
+               QString::number(month);
+    }
+    // The years in ascending order, and the cross join keeps them outermost: the sums then take the
+    // class's records in date order, as a reading of the whole class would.
+    const QString end = month == 12 ? MonthStartSql(1, QStringLiteral("+1")) : MonthStartSql(month + 1, QString());
+    return QStringLiteral("with recursive 年份(年) as (select ?2 union all select 年+1 from 年份 where 年<?3) ") +
+           select + QStringLiteral(" from 年份 cross join 卫生 where 班级=?1 and 日期>=") +
+           MonthStartSql(month, QString()) + QStringLiteral(" and 日期<") + end;
 }
 
 QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate) {
@@ -60,15 +104,57 @@ QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate) {
     return names;
 }
 
-AreaTotals ReadAreaTotals(db::RecordSet& records, const QString& className, const SumSelection& selection) {
-    records.Open(SumQuerySql(selection), {className});
-    AreaTotals totals;
-    totals.boysDormitory = SumFromText(records.ReadTextAt(0));
-    totals.girlsDormitory = SumFromText(records.ReadTextAt(1));
-    totals.classroom = SumFromText(records.ReadTextAt(2));
-    totals.hygieneArea = SumFromText(records.ReadTextAt(3));
-    records.Close();
-    return totals;
+namespace {
+
+// A sum as the database returns it; NULL, a sum to which no record contributes, counts as 0.
+double SumFromValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+        return value.toDouble();
+    default:
+        return SumFromText(value.toString());
+    }
+}
+
+} // namespace
+
+QVector<AreaTotals> ReadClassTotals(db::Connection& connection, const QStringList& classNames,
+                                    const SumSelection& selection) {
+    QVector<AreaTotals> result;
+    result.reserve(classNames.size());
+    if (classNames.isEmpty())
+        return result;
+    // One read for the whole report: the sums all come from the same state of the file, and the file
+    // is locked for reading once instead of once per class.
+    const bool ownRead = !connection.InTransaction() && connection.Execute(QStringLiteral("BEGIN"));
+    const std::optional<YearSpan> years =
+        selection.kind == SumSelection::Kind::Month ? ReadYearSpan(connection) : std::nullopt;
+    QVariantList extraParameters;
+    if (years && selection.kind == SumSelection::Kind::Month)
+        extraParameters << years->first << years->last;
+    db::PreparedQuery query(connection, SumQuerySql(selection, years));
+    QHash<QString, AreaTotals> known;
+    QVariantList values;
+    for (const QString& className : classNames) {
+        auto found = known.constFind(className);
+        if (found == known.constEnd()) {
+            AreaTotals totals;
+            if (query.FirstRow(QVariantList{className} + extraParameters, &values) && values.size() == 4) {
+                totals.boysDormitory = SumFromValue(values[0]);
+                totals.girlsDormitory = SumFromValue(values[1]);
+                totals.classroom = SumFromValue(values[2]);
+                totals.hygieneArea = SumFromValue(values[3]);
+            }
+            found = known.insert(className, totals);
+        }
+        result << found.value();
+    }
+    if (ownRead)
+        connection.Execute(QStringLiteral("COMMIT"));
+    return result;
 }
 
 } // namespace reports

@@ -3,8 +3,12 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <optional>
 
 namespace db {
+class Connection;
 class RecordSet;
 } // namespace db
 
@@ -39,19 +43,38 @@ struct SumSelection {
     static SumSelection Month(int month);
 };
 
-// The query of the report's rows: every record dated that day, in storage order.
+// The query of the report's rows: the 班级 of every record dated that day, in storage order.
 QString RowQuerySql(const QDate& baseDate);
 
-// The aggregate query that returns the four sums of one class as one row. Its one parameter is the
-// class name, bound and never pasted. Groups with a NULL score in a record get nothing from that
-// record, as SQL adds.
-QString SumQuerySql(const SumSelection& selection);
+// The years of the first and the last 日期 of the table, both included.
+struct YearSpan {
+    int first = 0;
+    int last = 0;
+};
+
+// The span of years that the table's dates cover; none when the table is empty or its first or last
+// 日期 is no ISO date.
+std::optional<YearSpan> ReadYearSpan(db::Connection& connection);
+
+// The aggregate query that returns the four sums of one class as one row. Parameter ?1 is the class
+// name, bound and never pasted. Groups with a NULL score in a record get nothing from that record, as
+// SQL adds. The sums are written as the area sums index holds them, so that the database reads a
+// class's records from the index alone, in date order.
+//
+// A month with a span of years is read as one date range for each year of the span, ?2 the first
+// year and ?3 the last: the index then reads only the month's records. 日期 holds ISO text, so these
+// ranges take in exactly the dates whose month number is the month's. Without a span the month
+// number is read from each date.
+QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>& years = std::nullopt);
 
 // The 班级 texts of the records dated baseDate, in storage order; none for an invalid date. Leaves
 // the record set closed.
 QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate);
 
-// The sums of one class through the record set, which it leaves closed.
-AreaTotals ReadAreaTotals(db::RecordSet& records, const QString& className, const SumSelection& selection);
+// The sums of each class in the list, in list order, through one query prepared once and run once
+// for each distinct class: a class named twice gets the same sums twice. A class whose query fails
+// gets zeros.
+QVector<AreaTotals> ReadClassTotals(db::Connection& connection, const QStringList& classNames,
+                                    const SumSelection& selection);
 
 } // namespace reports

@@ -25,4 +25,6 @@ CREATE TABLE 卫生 (
 );
 
 CREATE INDEX 卫生_日期 ON 卫生 (日期);
-CREATE INDEX 卫生_班级_日期 ON 卫生 (班级, 日期);
+-- A class's records in date order, each with its four area sums (the reports' sums), so that a report
+-- reads a class's sums from this index alone.
+CREATE INDEX 卫生_班级_日期_得分 ON 卫生 (班级, 日期, (走廊男+地面男+被子男+盆鞋男+纪男), (走廊女+地面女+被子女+盆鞋女+纪女), (走廊教+地面教+天花板+门窗+桌凳), 卫生区);

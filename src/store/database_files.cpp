@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/files/atomic_file.h"
+#include "store/area_sums_index.h"
 #include "store/database_schema.h"
 
 #include <QFileInfo>
@@ -131,7 +132,15 @@ bool CopyTemplateOverDatabase(const QString& templatePath, const QString& databa
 bool LoadDatabase(const QString& chosenPath, const QString& databasePath, QString* error) {
     if (chosenPath.isEmpty())
         return Fail(error, QStringLiteral("没有选择要载入的文件"));
-    return ReplaceDatabase(chosenPath, databasePath, {}, error);
+    // A backup made before the reports' index gets it in the copy, so that its reports are fast at once.
+    // The index only speeds them up: a copy that cannot take it is loaded as it is.
+    const auto addAreaSumsIndex = [](const QString& copyPath, QString*) {
+        db::Connection connection;
+        if (connection.Open(copyPath, QString()))
+            EnsureAreaSumsIndex(connection);
+        return true;
+    };
+    return ReplaceDatabase(chosenPath, databasePath, addAreaSumsIndex, error);
 }
 
 } // namespace store

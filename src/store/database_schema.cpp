@@ -1,6 +1,7 @@
 #include "store/database_schema.h"
 
 #include "platform/db/connection.h"
+#include "store/area_sums_index.h"
 #include "store/inspection_record.h"
 
 #include <QFile>
@@ -60,22 +61,39 @@ bool ReadSchema(sqlite3* handle, QList<SchemaObject>* objects, QString* error) {
     return false;
 }
 
-// The schema that the template's schema file creates, made once in memory.
-const QList<SchemaObject>& TemplateSchema() {
-    static QList<SchemaObject> schema;
+// The schema that a script creates in an empty database in memory.
+QList<SchemaObject> SchemaMadeBy(const QByteArray& script) {
+    QList<SchemaObject> schema;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open(":memory:", &handle) == SQLITE_OK &&
+        sqlite3_exec(handle, script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        ReadSchema(handle, &schema, nullptr);
+    sqlite3_close(handle);
+    return schema;
+}
+
+// The schemas an inspection database may have: the template's own, and the template's of earlier
+// builds, which kept a plain (班级, 日期) index where the area sums index stands now. Made once.
+const QList<QList<SchemaObject>>& KnownSchemas() {
+    static QList<QList<SchemaObject>> schemas;
     static std::once_flag made;
     std::call_once(made, [] {
         RegisterSchemaResource();
         QFile file(QStringLiteral(":/store/schema.sql"));
         if (!file.open(QIODevice::ReadOnly))
             return;
-        sqlite3* handle = nullptr;
-        if (sqlite3_open(":memory:", &handle) == SQLITE_OK &&
-            sqlite3_exec(handle, file.readAll().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-            ReadSchema(handle, &schema, nullptr);
-        sqlite3_close(handle);
+        const QByteArray script = file.readAll();
+        const QList<SchemaObject> current = SchemaMadeBy(script);
+        if (current.isEmpty())
+            return;
+        schemas.append(current);
+        const QString earlierIndex = QStringLiteral(";DROP INDEX %1;CREATE INDEX %2 ON 卫生 (班级, 日期);")
+                                         .arg(AreaSumsIndexName, ClassDateIndexName);
+        const QList<SchemaObject> earlier = SchemaMadeBy(script + earlierIndex.toUtf8());
+        if (!earlier.isEmpty())
+            schemas.append(earlier);
     });
-    return schema;
+    return schemas;
 }
 
 bool Fail(QString* error, const QString& message) {
@@ -113,9 +131,9 @@ bool HasInspectionSchema(db::Connection& connection, QString* error) {
     QString detail;
     if (!ReadSchema(connection.Handle(), &found, &detail))
         return Fail(error, notInspection + QStringLiteral("\n") + detail);
-    if (TemplateSchema().isEmpty())
+    if (KnownSchemas().isEmpty())
         return Fail(error, QStringLiteral("程序内的空白数据库结构无法读取"));
-    if (found != TemplateSchema())
+    if (!KnownSchemas().contains(found))
         return Fail(error, notInspection + QStringLiteral("：") + Difference(found));
     return true;
 }

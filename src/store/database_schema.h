@@ -7,8 +7,8 @@ class Connection;
 }
 
 // What makes a file an inspection database: exactly the tables and indexes that the blank template
-// creates (src/resources/schema.sql), so table 卫生 is a table (not a view) with the eighteen
-// columns, with no trigger, view or other table beside it, and pages that pass SQLite's check.
+// creates (src/resources/schema.sql), or that of an earlier build, so table 卫生 is a table (not a view) with the
+// eighteen columns, with no trigger, view or other table beside it, and pages that pass SQLite's check.
 namespace store {
 
 // Checks the database open on connection. error receives a Chinese text naming what differs, with

@@ -3,6 +3,7 @@
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "store/area_sums_index.h"
 #include "store/database_files.h"
 #include "store/database_schema.h"
 #include "store/inspection_record.h"
@@ -138,6 +139,9 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
     // Records appended to a foreign table (or through its triggers) would be lost or do harm.
     if (!HasInspectionSchema(connection, &detail))
         return fail(name + QStringLiteral(" ") + detail);
+    // A database made before the reports' index gets it here, the one moment its data grows by a term.
+    // Without it everything works as before, only the reports are slower, so a failure stops nothing.
+    EnsureAreaSumsIndex(connection);
     db::RecordSet records(&connection);
     // Opening on the whole table reads none of it: the record set only appends here.
     if (!records.Open(QStringLiteral("select * from 卫生 ")))

@@ -486,6 +486,8 @@ private slots:
             Execute(QStringLiteral("alter table 卫生 rename to 卫生记录"));
             Execute(QStringLiteral("create view 卫生 as select * from 卫生记录"));
         } else if (fault == QStringLiteral("missing column")) {
+            // The area sums index reads the column, so it goes first.
+            Execute(QStringLiteral("drop index 卫生_班级_日期_得分"));
             Execute(QStringLiteral("alter table 卫生 drop column 纪男"));
         } else if (fault == QStringLiteral("ignoring trigger")) {
             Execute(QStringLiteral("create trigger ignore before update on 卫生 begin select raise(ignore); end"));

@@ -50,6 +50,7 @@ public:
     RecordSet& operator=(const RecordSet&) = delete;
 
     void Bind(Connection* connection);
+    Connection* BoundConnection() const { return m_connection; }
 
     // Opens on an SQL text with its parameters bound (never pasted). Replaces an earlier result.
     // Stands on the first record.
