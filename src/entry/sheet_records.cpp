@@ -5,6 +5,7 @@
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/number_text.h"
+#include "store/database_failure.h"
 #include "store/inspection_record.h"
 
 #include <algorithm>
@@ -123,38 +124,10 @@ bool SaveSheet(db::Connection& connection, db::RecordSet& records, const QString
 }
 
 QString SaveFailedMessage(const SaveFailure& failure) {
-    QString cause;
-    if (failure.rowsWithoutRecord > 0) {
-        cause = QStringLiteral("数据库中当天的记录比表格少 %1 条，可能已被其他程序改动").arg(failure.rowsWithoutRecord);
-    } else {
-        switch (failure.kind) {
-        case db::ErrorKind::Missing:
-            cause = QStringLiteral("找不到数据库文件 sys.mdb");
-            break;
-        case db::ErrorKind::Busy:
-            cause = QStringLiteral("数据库正被其他程序使用，等待后仍未释放");
-            break;
-        case db::ErrorKind::ReadOnly:
-            cause = QStringLiteral("数据库文件或其所在的文件夹不能写入");
-            break;
-        case db::ErrorKind::Disk:
-            cause = QStringLiteral("磁盘已满或写入磁盘出错");
-            break;
-        case db::ErrorKind::Damaged:
-            cause = QStringLiteral("数据库文件已损坏");
-            break;
-        case db::ErrorKind::Schema:
-            cause = QStringLiteral("数据库中的“卫生”表缺少分数列或不能写入");
-            break;
-        case db::ErrorKind::Refused:
-            cause = QStringLiteral("数据库拒绝了输入的分数");
-            break;
-        case db::ErrorKind::None:
-        case db::ErrorKind::Other:
-            cause = QStringLiteral("数据库写入出错");
-            break;
-        }
-    }
+    const QString cause =
+        failure.rowsWithoutRecord > 0
+            ? QStringLiteral("数据库中当天的记录比表格少 %1 条，可能已被其他程序改动").arg(failure.rowsWithoutRecord)
+            : store::DatabaseFailureText(failure.kind);
     QString text = QStringLiteral("保存失败，本页的分数都没有存入数据库：") + cause +
                    QStringLiteral("。\n表格中输入的内容仍然保留，排除原因后可再点“保存”。");
     if (!failure.detail.isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "store/area_sums_index.h"
+#include "store/database_failure.h"
 #include "store/database_files.h"
 #include "store/database_schema.h"
 #include "store/inspection_record.h"
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <sqlite3.h>
 
 namespace store {
 
@@ -78,46 +78,6 @@ QString TermInputError(const QStringList& classColumn, const QDate& startDate, c
     return QString();
 }
 
-namespace {
-
-// SQLite's result code in Chinese words; when a rollback has already reset the code, its message
-// tells the kind.
-QString SqliteCause(int code, const QString& message) {
-    if (code == SQLITE_OK || code == SQLITE_ERROR) {
-        if (message.contains(QStringLiteral("readonly")))
-            code = SQLITE_READONLY;
-        else if (message.contains(QStringLiteral("disk is full")))
-            code = SQLITE_FULL;
-        else if (message.contains(QStringLiteral("I/O error")))
-            code = SQLITE_IOERR;
-        else if (message.contains(QStringLiteral("locked")))
-            code = SQLITE_BUSY;
-    }
-    switch (code & 0xff) {
-    case SQLITE_FULL:
-        return QStringLiteral("磁盘空间不足");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_AUTH:
-        return QStringLiteral("没有写入数据库的权限");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("数据库正在被使用，请稍后再试");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("数据库文件已损坏");
-    case SQLITE_IOERR:
-        return QStringLiteral("磁盘读写错误");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("记录不符合数据库的约束");
-    default:
-        return QStringLiteral("数据库错误");
-    }
-}
-
-} // namespace
-
 bool BuildTermRecords(const QString& databasePath, const QStringList& classColumn, const QDate& startDate,
                       const QString& weekCountText, QString* error) {
     auto fail = [error](const QString& message) {
@@ -148,9 +108,7 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
         return fail(QStringLiteral("无法打开表“卫生”\n") + records.LastError());
     auto failedWrite = [&](const QString& what) {
         const QString message =
-            QStringLiteral("%1：%2\n%3")
-                .arg(what, SqliteCause(sqlite3_extended_errcode(connection.Handle()), records.LastError()),
-                     records.LastError());
+            QStringLiteral("%1：%2\n%3").arg(what, DatabaseFailureText(records.LastErrorKind()), records.LastError());
         // Closing would keep the records stored so far; the build is all or nothing.
         if (connection.InTransaction())
             connection.Execute(QStringLiteral("rollback"));

@@ -228,6 +228,8 @@ struct StoreFaultCase {
     const char* name;
     Operation operation;
     Fault fault;
+    // The cause the text must name.
+    const char* cause;
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -286,6 +288,7 @@ TEST_P(StoreFaultTest, FailureIsToldAndNoFileChanges) {
     EXPECT_NE(told, "succeeded");
     const QString text = QString::fromUtf8(told);
     EXPECT_TRUE(!text.isEmpty() && text.front().unicode() >= 0x4e00) << "not told in Chinese: " << told.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << told.toStdString();
     EXPECT_EQ(Bytes(m_database), database);
     EXPECT_EQ(Bytes(backup), "an older backup");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
@@ -294,14 +297,17 @@ TEST_P(StoreFaultTest, FailureIsToldAndNoFileChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StoreFaultTest,
-    ::testing::Values(StoreFaultCase{"BackupOnFullDisk", Operation::Backup, Fault::FullDisk},
-                      StoreFaultCase{"LoadOnFullDisk", Operation::Load, Fault::FullDisk},
-                      StoreFaultCase{"RebuildNoOnFullDisk", Operation::TemplateAndBuild, Fault::FullDisk},
-                      StoreFaultCase{"RebuildYesOnFullDisk", Operation::BuildInPlace, Fault::FullDisk},
-                      StoreFaultCase{"BackupInReadOnlyFolder", Operation::Backup, Fault::ReadOnlyFolder},
-                      StoreFaultCase{"LoadInReadOnlyFolder", Operation::Load, Fault::ReadOnlyFolder},
-                      StoreFaultCase{"RebuildNoInReadOnlyFolder", Operation::TemplateAndBuild, Fault::ReadOnlyFolder},
-                      StoreFaultCase{"RebuildYesInReadOnlyFolder", Operation::BuildInPlace, Fault::ReadOnlyFolder}),
+    ::testing::Values(
+        StoreFaultCase{"BackupOnFullDisk", Operation::Backup, Fault::FullDisk, "文件超过系统允许的大小"},
+        StoreFaultCase{"LoadOnFullDisk", Operation::Load, Fault::FullDisk, "文件超过系统允许的大小"},
+        StoreFaultCase{"RebuildNoOnFullDisk", Operation::TemplateAndBuild, Fault::FullDisk, "磁盘已满或写入磁盘出错"},
+        StoreFaultCase{"RebuildYesOnFullDisk", Operation::BuildInPlace, Fault::FullDisk, "磁盘已满或写入磁盘出错"},
+        StoreFaultCase{"BackupInReadOnlyFolder", Operation::Backup, Fault::ReadOnlyFolder, "没有写入或读取的权限"},
+        StoreFaultCase{"LoadInReadOnlyFolder", Operation::Load, Fault::ReadOnlyFolder, "没有写入或读取的权限"},
+        StoreFaultCase{"RebuildNoInReadOnlyFolder", Operation::TemplateAndBuild, Fault::ReadOnlyFolder,
+                       "没有写入或读取的权限"},
+        StoreFaultCase{"RebuildYesInReadOnlyFolder", Operation::BuildInPlace, Fault::ReadOnlyFolder,
+                       "数据库文件或其所在的文件夹不能写入"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -108,11 +108,8 @@ bool Connection::Execute(const QString& sql, const QVariantList& parameters, QSt
             if (rc != SQLITE_DONE)
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
         }
-        if (!m_lastError.isEmpty()) {
-            m_lastKind = ErrorKindOfCode(sqlite3_extended_errcode(m_handle));
-            if (m_lastKind == ErrorKind::None)
-                m_lastKind = ErrorKind::Other;
-        }
+        if (!m_lastError.isEmpty())
+            m_lastKind = FailureKindOfCode(sqlite3_extended_errcode(m_handle));
     }
     if (error)
         *error = m_lastError;

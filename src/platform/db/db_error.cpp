@@ -36,4 +36,9 @@ ErrorKind ErrorKindOfCode(int resultCode) {
     }
 }
 
+ErrorKind FailureKindOfCode(int resultCode) {
+    const ErrorKind kind = ErrorKindOfCode(resultCode);
+    return kind == ErrorKind::None ? ErrorKind::Other : kind;
+}
+
 } // namespace db

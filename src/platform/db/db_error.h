@@ -26,5 +26,8 @@ enum class ErrorKind {
 
 // The kind of an SQLite result code (primary or extended).
 ErrorKind ErrorKindOfCode(int resultCode);
+// The kind of the last result code of a call known to have failed: Other where the code itself
+// reads as success (a failure found by the program, not by SQLite).
+ErrorKind FailureKindOfCode(int resultCode);
 
 } // namespace db

@@ -8,24 +8,6 @@
 
 namespace db {
 
-namespace {
-
-QVariant ColumnValue(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL:
-        return {};
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                          sqlite3_column_bytes(statement, column)));
-    }
-}
-
-} // namespace
-
 PreparedQuery::PreparedQuery(Connection& connection, const QString& sql)
     : m_connection(connection), m_statement(std::make_unique<SqlStatement>()) {
     if (!m_connection.IsOpen())
@@ -54,7 +36,7 @@ bool PreparedQuery::FirstRow(const QVariantList& parameters, QVariantList* value
         const int count = sqlite3_column_count(statement);
         values->reserve(count);
         for (int column = 0; column < count; ++column)
-            values->append(ColumnValue(statement, column));
+            values->append(m_statement->ColumnValue(column));
     } else if (rc != SQLITE_DONE) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_connection.Handle()));
         m_statement->Reset();

@@ -30,23 +30,6 @@ ColumnKind KindOfDeclaredType(const QString& declared) {
     return ColumnKind::Number;
 }
 
-QVariant ColumnValue(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
-                                   sqlite3_column_bytes(statement, column)));
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                          sqlite3_column_bytes(statement, column)));
-    }
-}
-
 QString NumberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 QString ValueText(const QVariant& value) {
@@ -234,10 +217,10 @@ void RecordSet::DropResult() {
 
 bool RecordSet::Fail(const QString& message) {
     // Read before the rollback below replaces the connection's last result.
-    ErrorKind kind = m_connection && m_connection->Handle()
-                         ? ErrorKindOfCode(sqlite3_extended_errcode(m_connection->Handle()))
-                         : ErrorKind::Other;
-    return Fail(message, kind == ErrorKind::None ? ErrorKind::Other : kind);
+    const ErrorKind kind = m_connection && m_connection->Handle()
+                               ? FailureKindOfCode(sqlite3_extended_errcode(m_connection->Handle()))
+                               : ErrorKind::Other;
+    return Fail(message, kind);
 }
 
 bool RecordSet::Fail(const QString& message, ErrorKind kind) {
@@ -327,8 +310,8 @@ bool RecordSet::Open(const QString& sql, const QVariantList& parameters) {
             !info.Bind(1, simple.tableName, &error))
             return Fail(error);
         while (info.Step() == SQLITE_ROW)
-            tableKinds.insert(ValueText(ColumnValue(info.Get(), 0)).toLower(),
-                              KindOfDeclaredType(ValueText(ColumnValue(info.Get(), 1))));
+            tableKinds.insert(ValueText(info.ColumnValue(0)).toLower(),
+                              KindOfDeclaredType(ValueText(info.ColumnValue(1))));
         for (int i = 0; i < columnCount; ++i) {
             const auto kind = tableKinds.constFind(s.columnNames[i].toLower());
             s.tableColumn[i] = kind != tableKinds.constEnd();
@@ -361,7 +344,7 @@ bool RecordSet::FetchUpTo(int index) {
             const int count = int(s.columnNames.size());
             row.values.reserve(count);
             for (int i = 0; i < count; ++i)
-                row.values.append(ColumnValue(statement, i));
+                row.values.append(s.select.ColumnValue(i));
             if (s.writable)
                 row.rowid = sqlite3_column_int64(statement, count);
             s.rows.push_back(std::move(row));
@@ -628,9 +611,9 @@ bool RecordSet::StorePending() {
     const int rc = writer->Step();
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        const ErrorKind kind = ErrorKindOfCode(sqlite3_extended_errcode(handle));
+        const ErrorKind kind = FailureKindOfCode(sqlite3_extended_errcode(handle));
         writer->Reset();
-        return Fail(message, kind == ErrorKind::None ? ErrorKind::Other : kind);
+        return Fail(message, kind);
     }
     writer->Reset();
     // A record that was deleted meanwhile, or a trigger that ignores the write, stores nothing

@@ -32,6 +32,10 @@ public:
     // Makes the statement ready to run again, with the bindings cleared.
     void Reset();
 
+    // The value of a column of the current row: NULL as an invalid QVariant, an integer as qlonglong, a
+    // real as double, a blob as QByteArray, text as QString.
+    QVariant ColumnValue(int column) const;
+
     sqlite3_stmt* Get() const { return m_statement; }
 
 private:

@@ -38,6 +38,8 @@ private:
     static void FillReport(GridModel& model);
     // A term report of many classes with long names and nine-digit sums, all different.
     static void FillLongReport(GridModel& model, int classes, const QString& namePattern);
+    // The report's header row and its five right-aligned number columns.
+    static void WriteReportHeadings(GridModel& model);
     static QStringList RowTexts(int row);
     // The text of the grid printed into a PDF file, as pdftotext reads it; empty when anything failed.
     static QString PrintedText(const GridModel& model, const QString& pdfPath);
@@ -46,7 +48,7 @@ private:
     static QString PdfTool(const QString& tool, const QStringList& arguments);
 };
 
-void GridOutputTest::FillReport(GridModel& model) {
+void GridOutputTest::WriteReportHeadings(GridModel& model) {
     const QStringList headings = {"  班级", "  男寝", "  女寝", "  教室", " 卫生区", "  合计"};
     for (int column = 0; column < headings.size(); ++column)
         model.SetCell(0, column, CellType::Text, headings[column]);
@@ -54,6 +56,10 @@ void GridOutputTest::FillReport(GridModel& model) {
         model.SetColumnType(column, CellType::Number);
         model.SetColumnAlignment(column, 1);
     }
+}
+
+void GridOutputTest::FillReport(GridModel& model) {
+    WriteReportHeadings(model);
     model.SetCell(1, 0, CellType::Text, "一班");
     model.SetCell(2, 0, CellType::Text, "<A&B>");
     for (int column = 1; column <= 5; ++column) {
@@ -82,13 +88,7 @@ void GridOutputTest::FillLongReport(GridModel& model, int classes, const QString
     model.SetColumnCount(6);
     model.SetDefaultColumnWidth(60);
     model.SetRowHeight(24);
-    const QStringList headings = {"  班级", "  男寝", "  女寝", "  教室", " 卫生区", "  合计"};
-    for (int column = 0; column < headings.size(); ++column)
-        model.SetCell(0, column, CellType::Text, headings[column]);
-    for (int column = 1; column <= 5; ++column) {
-        model.SetColumnType(column, CellType::Number);
-        model.SetColumnAlignment(column, 1);
-    }
+    WriteReportHeadings(model);
     for (int row = 1; row <= classes; ++row) {
         model.SetCell(row, 0, CellType::Text, namePattern.arg(row));
         const QStringList texts = RowTexts(row);
