@@ -5,6 +5,7 @@
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/number_text.h"
+#include "platform/text/system_words.h"
 #include "store/database_failure.h"
 #include "store/inspection_record.h"
 
@@ -130,9 +131,7 @@ QString SaveFailedMessage(const SaveFailure& failure) {
             : store::DatabaseFailureText(failure.kind);
     QString text = QStringLiteral("保存失败，本页的分数都没有存入数据库：") + cause +
                    QStringLiteral("。\n表格中输入的内容仍然保留，排除原因后可再点“保存”。");
-    if (!failure.detail.isEmpty())
-        text += QStringLiteral("\n") + failure.detail;
-    return text;
+    return text + text::SystemWordsLine(failure.detail);
 }
 
 QString MovedDateText(const QString& dateText, int days) {

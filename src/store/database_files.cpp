@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/files/atomic_file.h"
+#include "platform/text/system_words.h"
 #include "store/area_sums_index.h"
 #include "store/database_schema.h"
 
@@ -54,7 +55,7 @@ bool CheckInspectionCopy(const QString& copyPath, QString* error) {
     db::Connection connection;
     QString reason;
     if (!connection.OpenReadOnly(copyPath, &reason))
-        return Fail(error, QStringLiteral("复制出的文件无法作为数据库打开\n") + reason);
+        return Fail(error, QStringLiteral("复制出的文件无法作为数据库打开") + text::SystemWordsLine(reason));
     if (!IsSoundInspectionDatabase(connection, &reason))
         return Fail(error, QStringLiteral("复制出的文件") + reason);
     return true;
@@ -90,7 +91,7 @@ bool IsInspectionDatabase(const QString& path, QString* error) {
     db::Connection connection;
     QString reason;
     if (!connection.OpenReadOnly(path, &reason))
-        return Fail(error, QStringLiteral("%1 不是卫生检查数据库\n%2").arg(Name(path), reason));
+        return Fail(error, QStringLiteral("%1 不是卫生检查数据库").arg(Name(path)) + text::SystemWordsLine(reason));
     if (!IsSoundInspectionDatabase(connection, &reason))
         return Fail(error, Name(path) + QStringLiteral(" ") + reason);
     return true;
@@ -102,7 +103,7 @@ bool IsUsableDatabase(const QString& databasePath, QString* error) {
     db::Connection connection;
     QString reason;
     if (!connection.Open(databasePath, QString(), &reason))
-        return Fail(error, QStringLiteral("无法打开数据库 %1\n%2").arg(Name(databasePath), reason));
+        return Fail(error, QStringLiteral("无法打开数据库 %1").arg(Name(databasePath)) + text::SystemWordsLine(reason));
     if (!IsSoundInspectionDatabase(connection, &reason))
         return Fail(error, Name(databasePath) + QStringLiteral(" ") + reason);
     return true;

@@ -1,6 +1,7 @@
 #include "store/database_schema.h"
 
 #include "platform/db/connection.h"
+#include "platform/text/system_words.h"
 #include "store/area_sums_index.h"
 #include "store/inspection_record.h"
 
@@ -130,7 +131,7 @@ bool HasInspectionSchema(db::Connection& connection, QString* error) {
     QList<SchemaObject> found;
     QString detail;
     if (!ReadSchema(connection.Handle(), &found, &detail))
-        return Fail(error, notInspection + QStringLiteral("\n") + detail);
+        return Fail(error, notInspection + text::SystemWordsLine(detail));
     if (KnownSchemas().isEmpty())
         return Fail(error, QStringLiteral("程序内的空白数据库结构无法读取"));
     if (!KnownSchemas().contains(found))

@@ -3,6 +3,7 @@
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "platform/text/system_words.h"
 #include "store/area_sums_index.h"
 #include "store/database_failure.h"
 #include "store/database_files.h"
@@ -95,7 +96,7 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
     db::Connection connection;
     QString detail;
     if (!connection.Open(databasePath, QString(), &detail))
-        return fail(QStringLiteral("无法打开数据库 %1\n%2").arg(name, detail));
+        return fail(QStringLiteral("无法打开数据库 %1").arg(name) + text::SystemWordsLine(detail));
     // Records appended to a foreign table (or through its triggers) would be lost or do harm.
     if (!HasInspectionSchema(connection, &detail))
         return fail(name + QStringLiteral(" ") + detail);
@@ -105,10 +106,11 @@ bool BuildTermRecords(const QString& databasePath, const QStringList& classColum
     db::RecordSet records(&connection);
     // Opening on the whole table reads none of it: the record set only appends here.
     if (!records.Open(QStringLiteral("select * from 卫生 ")))
-        return fail(QStringLiteral("无法打开表“卫生”\n") + records.LastError());
+        return fail(QStringLiteral("无法打开表“卫生”") + text::SystemWordsLine(records.LastError()));
     auto failedWrite = [&](const QString& what) {
         const QString message =
-            QStringLiteral("%1：%2\n%3").arg(what, DatabaseFailureText(records.LastErrorKind()), records.LastError());
+            QStringLiteral("%1：%2").arg(what, DatabaseFailureText(records.LastErrorKind())) +
+            text::SystemWordsLine(records.LastError());
         // Closing would keep the records stored so far; the build is all or nothing.
         if (connection.InTransaction())
             connection.Execute(QStringLiteral("rollback"));

@@ -1,5 +1,7 @@
 #include "platform/files/atomic_file.h"
 
+#include "platform/text/system_words.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -193,7 +195,7 @@ QString SystemErrorText(int errorNumber) {
         chinese = QStringLiteral("系统错误");
         break;
     }
-    return chinese + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(errorNumber));
+    return chinese + text::SystemWordsLine(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {

@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include "platform/text/system_words.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +23,7 @@ struct ScriptState {
     std::deque<QString> fileNames;
     std::deque<std::function<void(QDialog*)>> modalActions;
     QStringList asked;
+    QStringList askedDetails;
 };
 
 ScriptState& State() {
@@ -79,12 +82,18 @@ QString AskFileName(QWidget* parent, QFileDialog::AcceptMode mode) {
 } // namespace
 
 Answer AskMessage(QWidget* parent, const QString& text, Buttons buttons) {
+    // The body is the Chinese text; the system's own words go behind the box's details button.
+    const QString body = text::ChinesePart(text);
+    const QString details = text::SystemWordsPart(text);
     if (State().on) {
-        State().asked << text;
+        State().asked << body;
+        State().askedDetails << details;
         Answer answer;
         return TakeNext(State().answers, &answer) ? answer : LastButton(buttons);
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString(), body, QMessageBox::NoButton, parent);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -160,6 +169,7 @@ void Script::QueueModalAction(std::function<void(QDialog*)> action) {
     State().modalActions.push_back(std::move(action));
 }
 QStringList Script::Asked() { return State().asked; }
+QStringList Script::AskedDetails() { return State().askedDetails; }
 int Script::PendingCount() {
     const ScriptState& s = State();
     return int(s.answers.size() + s.inputs.size() + s.fileNames.size() + s.modalActions.size());

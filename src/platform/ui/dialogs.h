@@ -16,6 +16,7 @@ enum class Answer { Ok, Yes, No, Cancel };
 enum class Buttons { Ok, YesNo, YesNoCancel };
 
 // Shows text with the given buttons; closing the box counts as its last button (Cancel or No).
+// Lines of the system's own words (text::SystemWordsLine) go into the box's details, not its body.
 Answer AskMessage(QWidget* parent, const QString& text, Buttons buttons);
 // A message with an OK button only.
 void ShowMessage(QWidget* parent, const QString& text);
@@ -43,8 +44,10 @@ public:
     // Runs against the next modal dialog once it is showing; the action usually ends by closing it.
     static void QueueModalAction(std::function<void(QDialog*)> action);
 
-    // The texts of the message boxes and input prompts shown so far, in order.
+    // The texts of the message boxes and input prompts shown so far, in order (a box's body only).
     static QStringList Asked();
+    // The details of the message boxes shown so far, in order (empty for a box without them).
+    static QStringList AskedDetails();
     static int PendingCount();
 };
 
