@@ -34,6 +34,10 @@ public:
 
     grid::GridModel* Grid() const { return m_gridModel; }
     QLabel* Title() const { return m_title; }
+    // Whether sys.mdb could not be read, so that there is no report; the window is then never shown.
+    bool IsUnreadable() const { return m_unreadable; }
+    // Shows the window modally, unless there is no report.
+    int exec() override;
 
     // How "打印" prints the grid: by default the print dialog and then the printer chosen there. Tests
     // print to a file instead; an empty function restores the dialog.
@@ -59,4 +63,5 @@ private:
     // The record set is declared after the connection, so that it goes first.
     db::Connection m_connection;
     db::RecordSet m_records;
+    bool m_unreadable = false;
 };
