@@ -16,7 +16,8 @@ std::optional<QDate> ReadWeekOneMonday(const QString& databasePath, store::ReadF
     QString notInspection;
     if (!store::HasInspectionSchema(connection, &notInspection)) {
         store::ReadFailed(failure, db::ErrorKind::Schema,
-                          text::ChinesePart(notInspection) + QStringLiteral("\n") + text::SystemWordsPart(notInspection));
+                          text::ChinesePart(notInspection) + QStringLiteral("\n") +
+                              text::SystemWordsPart(notInspection));
         return std::nullopt;
     }
     db::RecordSet records(&connection);

@@ -142,8 +142,9 @@ void InspectionSheetWindow::OnCreated() {
     app.ClassNames = sheet_records::LoadSheet(m_connection, m_recordSet, store::DatabaseFilePath(app.DataDirectory),
                                               app.SheetDateSql, *m_gridModel, columns, &failure);
     if (failure.Failed())
-        ui::ShowMessage(this, store::ReadFailedMessage(
-                                  failure, QStringLiteral("这一天的检查记录没有读出，表中不显示任何班级，不能输入分数。")));
+        ui::ShowMessage(this,
+                        store::ReadFailedMessage(
+                            failure, QStringLiteral("这一天的检查记录没有读出，表中不显示任何班级，不能输入分数。")));
 }
 
 void InspectionSheetWindow::OnSaveClicked() { SavePendingChanges(); }

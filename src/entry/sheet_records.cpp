@@ -154,7 +154,8 @@ QString SaveFailedMessage(const SaveFailure& failure) {
         // The rows cannot be paired with the records any more; the sheet must be opened afresh, and what
         // was typed goes along only on paper.
         return saveFailed +
-               QStringLiteral("表格有 %1 行，数据库中这一天只有 %2 条记录，可能已被其他程序改动，分数无法与班级一一对应。\n")
+               QStringLiteral(
+                   "表格有 %1 行，数据库中这一天只有 %2 条记录，可能已被其他程序改动，分数无法与班级一一对应。\n")
                    .arg(failure.recordsOfTheDay + failure.rowsWithoutRecord)
                    .arg(failure.recordsOfTheDay) +
                kept +

@@ -153,7 +153,8 @@ void MainWindow::TellReadFailureOnce(const store::ReadFailure& failure) {
     if (m_toldReadCauses.contains(cause))
         return;
     m_toldReadCauses.insert(cause);
-    ui::ShowMessage(this, store::ReadFailedMessage(failure, QStringLiteral("各周的日期无法显示，周按钮暂时都不能使用。")));
+    ui::ShowMessage(this,
+                    store::ReadFailedMessage(failure, QStringLiteral("各周的日期无法显示，周按钮暂时都不能使用。")));
 }
 
 SettingsWindow* MainWindow::LoadSettingsWindow() {
