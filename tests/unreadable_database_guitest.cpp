@@ -115,6 +115,9 @@ private slots:
             {"page overwritten", Fault::DamagedPage, "数据库文件已损坏"},
             {"first table page damaged", Fault::DamagedFirstTablePage, "数据库文件已损坏"},
             {"file cut short", Fault::CutShort, "数据库文件已损坏"},
+            {"no database at all", Fault::NoDatabase, "数据库文件已损坏"},
+            {"no table 卫生", Fault::NoInspectionTable, "它不是卫生检查数据库"},
+            {"a folder named sys.mdb", Fault::CannotOpen, "数据库文件无法打开"},
             {"exclusive lock", Fault::ExclusiveLock, "数据库正被其他程序锁定"},
             // A WAL database that another program holds open reads as it is, that program's last change
             // included.

@@ -78,6 +78,8 @@ QStringList LoadSheet(db::Connection& connection, db::RecordSet& records, const 
     if (records.Failed())
         store::ReadFailed(failure, records.LastErrorKind(), records.LastError());
     records.Close();
+    // The save opens the file afresh; a reader left open would only keep the file busy meanwhile.
+    connection.Close();
     return classNames;
 }
 

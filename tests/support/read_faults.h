@@ -13,11 +13,21 @@
 #include <sqlite3.h>
 
 // Faults that keep a database from being read as it is: a page of table 卫生 overwritten, the table's
-// first page overwritten, the file cut short, another program holding it locked, and a WAL database
-// that another program holds open (which must still read). Each is put into a copy of a small term.
+// first page overwritten, the file cut short, a file that is no database, a database without table 卫生,
+// a sys.mdb that cannot be opened (a folder of that name), another program holding it locked, and a WAL database that
+// another program holds open (which must still read). Each is put into a copy of a small term.
 namespace read_faults {
 
-enum class Fault { DamagedPage, DamagedFirstTablePage, CutShort, ExclusiveLock, WalHeldOpen };
+enum class Fault {
+    DamagedPage,
+    DamagedFirstTablePage,
+    CutShort,
+    NoDatabase,
+    NoInspectionTable,
+    CannotOpen,
+    ExclusiveLock,
+    WalHeldOpen,
+};
 
 // The small term: six classes 一班 … 六班, each with a record for every one of 42 days from Wednesday
 // 30 August 2017, so that week one starts on Monday 4 September 2017. Every score of class n is n.
@@ -168,6 +178,20 @@ inline std::unique_ptr<OtherProgram> PutFault(Fault fault, const QString& path, 
         *ok = file.resize(file.size() / 8);
         return nullptr;
     }
+    case Fault::NoDatabase: {
+        QFile file(path);
+        *ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              file.write(QByteArray("班级,日期\n一班,2017-09-04\n").repeated(200)) > 0;
+        return nullptr;
+    }
+    case Fault::NoInspectionTable: {
+        db::Connection connection;
+        *ok = connection.Open(path, QString()) && connection.Execute(QStringLiteral("ALTER TABLE 卫生 RENAME TO 记录"));
+        return nullptr;
+    }
+    case Fault::CannotOpen:
+        *ok = QFile::remove(path) && QDir().mkdir(path);
+        return nullptr;
     case Fault::ExclusiveLock: {
         auto other = std::make_unique<OtherProgram>(path, "BEGIN EXCLUSIVE");
         *ok = other->IsHolding();
