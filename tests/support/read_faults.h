@@ -122,6 +122,16 @@ inline int PageHoldingRecord(const QString& path, qint64 rowid) {
     return 0;
 }
 
+// The last leaf page, in key order, of a table or an index (read through SQLite's dbstat table): for the
+// area sums index, the page with the sums of the class whose name sorts last.
+inline int LastLeafPage(const QString& path, const QString& tree) {
+    const QByteArray sql = QStringLiteral("select pageno from dbstat where name='%1' and pagetype='leaf' "
+                                          "order by path desc limit 1")
+                               .arg(tree)
+                               .toUtf8();
+    return int(detail::FirstInteger(path, sql.constData()));
+}
+
 // Overwrites one page of the file with bytes that are no page at all.
 inline bool OverwritePage(const QString& path, int page) {
     QFile file(path);
