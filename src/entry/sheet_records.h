@@ -43,8 +43,9 @@ void LayOutColumns(grid::GridModel& grid, const QVector<sheet_columns::SheetColu
 QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns);
 
 // The whole load of the sheet's rows: opens the connection on databasePath for reading, opens the
-// records on the sheet's query, fills the rows from them and closes both again. A missing file gives the header row
-// alone, as a day without records; a file that cannot be read gives it too, and failure says why.
+// records on the sheet's query, fills the rows from them and closes both again. A missing file gives
+// the header row alone, as a day without records; a file that cannot be read gives it too, and
+// failure says why.
 QStringList LoadSheet(db::Connection& connection, db::RecordSet& records, const QString& databasePath,
                       const QString& sheetDateSql, grid::GridModel& grid,
                       const QVector<sheet_columns::SheetColumn>& columns, store::ReadFailure* failure);
