@@ -3,16 +3,23 @@
 #include "platform/dates/dates.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "platform/text/system_words.h"
 #include "store/database_schema.h"
+#include "store/read_failure.h"
 
 namespace week_calendar {
 
-std::optional<QDate> ReadWeekOneMonday(const QString& databasePath) {
+std::optional<QDate> ReadWeekOneMonday(const QString& databasePath, store::ReadFailure* failure) {
     db::Connection connection;
-    connection.Open(databasePath, QString());
-    // A file that is no inspection database reads as one without records.
-    if (!store::HasInspectionSchema(connection))
+    if (!store::OpenForReading(connection, databasePath, failure))
         return std::nullopt;
+    QString notInspection;
+    if (!store::HasInspectionSchema(connection, &notInspection)) {
+        store::ReadFailed(failure, db::ErrorKind::Schema,
+                          text::ChinesePart(notInspection) + QStringLiteral("\n") +
+                              text::SystemWordsPart(notInspection));
+        return std::nullopt;
+    }
     db::RecordSet records(&connection);
     records.Open(QStringLiteral("select * from 卫生 order  by 日期  "));
     std::optional<QDate> monday;
@@ -23,6 +30,9 @@ std::optional<QDate> ReadWeekOneMonday(const QString& databasePath) {
             break;
         }
     }
+    // A read that failed before a Monday came is no term without a Monday.
+    if (!monday && records.Failed())
+        store::ReadFailed(failure, records.LastErrorKind(), records.LastError());
     records.Close();
     connection.Close();
     return monday;

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace store {
+struct ReadFailure;
+} // namespace store
+
 // The term's twenty-week calendar: the week captions, where week one starts, the twenty week dates
 // and which week buttons are enabled. Plain values only, below every window: the main window and the
 // settings grid both read it.
@@ -15,8 +19,10 @@ namespace week_calendar {
 inline constexpr int WeekCount = 20;
 
 // The first Monday among the 日期 values of the inspection database in ascending order. None when
-// no record falls on a Monday, the table is empty, or the file cannot be opened (it is never created).
-std::optional<QDate> ReadWeekOneMonday(const QString& databasePath);
+// no record falls on a Monday, the table is empty or the file is missing (it is never created). None
+// too when the file cannot be read up to that Monday, and failure then says why (a file that is no
+// inspection database is one of them). Nothing in the file is changed.
+std::optional<QDate> ReadWeekOneMonday(const QString& databasePath, store::ReadFailure* failure = nullptr);
 
 // Twenty DateTexts: week one's Monday and the nineteen Mondays after it. Twenty empty texts when
 // there is no week-one Monday.

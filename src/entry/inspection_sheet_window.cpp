@@ -11,6 +11,7 @@
 #include "platform/ui/units.h"
 #include "platform/ui/window_size.h"
 #include "store/inspection_record.h"
+#include "store/read_failure.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -134,13 +135,16 @@ void InspectionSheetWindow::OnCreated() {
     const QVector<sheet_columns::SheetColumn> columns = sheet_columns::SheetColumns(app.selection.SelectedArea);
     sheet_records::LayOutColumns(*m_gridModel, columns);
 
-    // A database that cannot be opened reads as a day without records: the header row alone.
-    m_connection.Open(store::DatabaseFilePath(app.DataDirectory), QString());
-    m_recordSet.Bind(&m_connection);
+    // A missing database reads as a day without records: the header row alone. One that cannot be read
+    // shows the header row too, and says why, so that an empty sheet is never taken for the day's.
     app.SheetDateSql = dates::DashedDate(date);
-    m_recordSet.Open(sheet_records::SheetQuery(app.SheetDateSql));
-    app.ClassNames = sheet_records::FillRows(m_recordSet, *m_gridModel, columns);
-    m_recordSet.Close();
+    store::ReadFailure failure;
+    app.ClassNames = sheet_records::LoadSheet(m_connection, m_recordSet, store::DatabaseFilePath(app.DataDirectory),
+                                              app.SheetDateSql, *m_gridModel, columns, &failure);
+    if (failure.Failed())
+        ui::ShowMessage(this,
+                        store::ReadFailedMessage(
+                            failure, QStringLiteral("这一天的检查记录没有读出，表中不显示任何班级，不能输入分数。")));
 }
 
 void InspectionSheetWindow::OnSaveClicked() { SavePendingChanges(); }

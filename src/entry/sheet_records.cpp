@@ -8,6 +8,7 @@
 #include "platform/text/system_words.h"
 #include "store/database_failure.h"
 #include "store/inspection_record.h"
+#include "store/read_failure.h"
 
 #include <algorithm>
 
@@ -38,7 +39,12 @@ void LayOutColumns(grid::GridModel& grid, const QVector<SheetColumn>& columns) {
 }
 
 QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVector<SheetColumn>& columns) {
+    // Counting reads every record of the day, so a read that fails does so here, before any row is filled.
     const int count = records.RecordCount();
+    if (records.Failed()) {
+        grid.SetRowCount(1);
+        return {};
+    }
     grid.SetRowCount(count + 1);
     QStringList classNames;
     classNames.reserve(count);
@@ -56,6 +62,24 @@ QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVecto
         }
         records.Next();
     }
+    return classNames;
+}
+
+QStringList LoadSheet(db::Connection& connection, db::RecordSet& records, const QString& databasePath,
+                      const QString& sheetDateSql, grid::GridModel& grid, const QVector<SheetColumn>& columns,
+                      store::ReadFailure* failure) {
+    if (!store::OpenForReading(connection, databasePath, failure)) {
+        grid.SetRowCount(1);
+        return {};
+    }
+    records.Bind(&connection);
+    records.Open(SheetQuery(sheetDateSql));
+    const QStringList classNames = FillRows(records, grid, columns);
+    if (records.Failed())
+        store::ReadFailed(failure, records.LastErrorKind(), records.LastError());
+    records.Close();
+    // The save opens the file afresh; a reader left open would only keep the file busy meanwhile.
+    connection.Close();
     return classNames;
 }
 
@@ -90,10 +114,11 @@ bool SaveRows(db::RecordSet& records, const grid::GridModel& grid, const QVector
     if (count < rows) {
         // Pairing by position would put scores into other classes' records or drop the last rows.
         records.Discard();
-        if (failure)
+        if (failure) {
             failure->rowsWithoutRecord = rows - count;
-        return Failed(failure, db::ErrorKind::Other,
-                      QStringLiteral("%1 rows, %2 records of the day").arg(rows).arg(count));
+            failure->recordsOfTheDay = count;
+        }
+        return Failed(failure, db::ErrorKind::Other, QString());
     }
     records.First();
     for (int row = 1; row <= rows; ++row) {
@@ -125,13 +150,22 @@ bool SaveSheet(db::Connection& connection, db::RecordSet& records, const QString
 }
 
 QString SaveFailedMessage(const SaveFailure& failure) {
-    const QString cause =
-        failure.rowsWithoutRecord > 0
-            ? QStringLiteral("数据库中当天的记录比表格少 %1 条，可能已被其他程序改动").arg(failure.rowsWithoutRecord)
-            : store::DatabaseFailureText(failure.kind);
-    QString text = QStringLiteral("保存失败，本页的分数都没有存入数据库：") + cause +
-                   QStringLiteral("。\n表格中输入的内容仍然保留，排除原因后可再点“保存”。");
-    return text + text::SystemWordsLine(failure.detail);
+    const QString saveFailed = QStringLiteral("保存失败，本页的分数都没有存入数据库：");
+    const QString kept = QStringLiteral("表格中输入的内容仍然保留");
+    if (failure.rowsWithoutRecord > 0) {
+        // The rows cannot be paired with the records any more; the sheet must be opened afresh, and what
+        // was typed goes along only on paper.
+        return saveFailed +
+               QStringLiteral(
+                   "表格有 %1 行，数据库中这一天只有 %2 条记录，可能已被其他程序改动，分数无法与班级一一对应。\n")
+                   .arg(failure.recordsOfTheDay + failure.rowsWithoutRecord)
+                   .arg(failure.recordsOfTheDay) +
+               kept +
+               QStringLiteral("。如果记录能恢复，恢复后再点“保存”即可；否则请先把表中的分数抄下来，关闭本表时选“否”，"
+                              "再重新打开这一天的检查表，核对班级后重新输入。");
+    }
+    return saveFailed + store::DatabaseFailureText(failure.kind) + QStringLiteral("。\n") + kept +
+           QStringLiteral("，排除原因后可再点“保存”。") + text::SystemWordsLine(failure.detail);
 }
 
 QString MovedDateText(const QString& dateText, int days) {

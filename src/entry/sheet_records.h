@@ -14,6 +14,9 @@ class RecordSet;
 namespace grid {
 class GridModel;
 }
+namespace store {
+struct ReadFailure;
+}
 
 // What the inspection sheet does between its grid and the day's records, without a window: the
 // column layout, the load of the rows and the save of the score cells. Rows and records pair by
@@ -35,14 +38,25 @@ void LayOutColumns(grid::GridModel& grid, const QVector<sheet_columns::SheetColu
 
 // Sets the row count to the record count + 1 and fills rows 1 to n from the records of the open
 // record set: the class in column 0, each score as ScoreText, a NULL score as an empty cell. Program
-// writes, so they raise no change notification. Returns the class names, one per row.
+// writes, so they raise no change notification. Returns the class names, one per row. Records that
+// cannot all be read (records.Failed()) give the header row alone and no names.
 QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVector<sheet_columns::SheetColumn>& columns);
+
+// The whole load of the sheet's rows: opens the connection on databasePath for reading, opens the
+// records on the sheet's query, fills the rows from them and closes both again. A missing file gives
+// the header row alone, as a day without records; a file that cannot be read gives it too, and
+// failure says why.
+QStringList LoadSheet(db::Connection& connection, db::RecordSet& records, const QString& databasePath,
+                      const QString& sheetDateSql, grid::GridModel& grid,
+                      const QVector<sheet_columns::SheetColumn>& columns, store::ReadFailure* failure);
 
 // Why a save stored nothing.
 struct SaveFailure {
     db::ErrorKind kind = db::ErrorKind::None;
-    // Rows of the grid that have no record of the day any more (set only for that cause).
+    // Rows of the grid that have no record of the day any more, and the records the day still has (set
+    // only for that cause).
     int rowsWithoutRecord = 0;
+    int recordsOfTheDay = 0;
     // The database's own text, for a second line.
     QString detail;
 };

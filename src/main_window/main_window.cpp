@@ -15,6 +15,7 @@
 #include "settings/password_rules.h"
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
+#include "store/read_failure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,12 +133,28 @@ void MainWindow::OnCreated() {
     m_heading->setText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("标题")));
     App().DataDirectory = QDir::currentPath();
 
-    const std::optional<QDate> weekOne = week_calendar::ReadWeekOneMonday(DataFile(QStringLiteral("sys.mdb")));
+    // A database that cannot be read gives no week-one Monday, as one without records does: no dates, and
+    // no week button enabled. The user is told why, once.
+    store::ReadFailure failure;
+    const std::optional<QDate> weekOne =
+        week_calendar::ReadWeekOneMonday(DataFile(QStringLiteral("sys.mdb")), &failure);
     App().WeekStartDates = week_calendar::BuildWeekStartDates(weekOne);
     for (int n = 1; n <= week_calendar::WeekCount; ++n)
         m_weekLabels[n - 1]->setText(App().WeekStartDates.value(n - 1));
 
     ApplyWeekButtonRules();
+    if (failure.Failed())
+        TellReadFailureOnce(failure);
+}
+
+void MainWindow::TellReadFailureOnce(const store::ReadFailure& failure) {
+    // The set-up runs again every midnight; a cause already told is not told again in this run.
+    const QString cause = store::ReadFailureCause(failure.kind);
+    if (m_toldReadCauses.contains(cause))
+        return;
+    m_toldReadCauses.insert(cause);
+    ui::ShowMessage(this,
+                    store::ReadFailedMessage(failure, QStringLiteral("各周的日期无法显示，周按钮暂时都不能使用。")));
 }
 
 SettingsWindow* MainWindow::LoadSettingsWindow() {

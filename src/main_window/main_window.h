@@ -2,6 +2,8 @@
 
 #include "calendar/clock.h"
 
+#include <QSet>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
@@ -11,6 +13,10 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class SettingsWindow;
+
+namespace store {
+struct ReadFailure;
+} // namespace store
 
 // The main window: heading, clock, the twenty week buttons with their start dates, "学期总计"
 // and "设置".
@@ -39,6 +45,8 @@ private:
     // Loads the settings window hidden (or takes the loaded one) and listens for its "保存退出".
     SettingsWindow* LoadSettingsWindow();
     void ApplyWeekButtonRules();
+    // Says what is wrong with sys.mdb, once for each cause while the program runs.
+    void TellReadFailureOnce(const store::ReadFailure& failure);
 
     std::shared_ptr<Clock> m_clock;
     QLabel* m_heading;
@@ -47,4 +55,5 @@ private:
     QVector<QLabel*> m_weekLabels;
     QTimer* m_tickTimer;
     QTimer* m_midnightPause;
+    QSet<QString> m_toldReadCauses;
 };

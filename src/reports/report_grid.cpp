@@ -1,8 +1,10 @@
 #include "reports/report_grid.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "reports/report_numbers.h"
+#include "store/read_failure.h"
 
 namespace reports {
 
@@ -34,7 +36,8 @@ QStringList SumCellTexts(const AreaTotals& totals) {
             OneDecimalText(totals.classroom), OneDecimalText(totals.hygieneArea), TotalText(totals.GrandTotal())};
 }
 
-QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const ReportDefinition& report) {
+QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const ReportDefinition& report,
+                           store::ReadFailure* failure) {
     const QStringList headings = HeadingTexts();
     for (int column = 0; column < GridColumnCount; ++column)
         model.SetCell(0, column, grid::CellType::Text, headings[column]);
@@ -43,15 +46,25 @@ QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const
         model.SetColumnAlignment(column, kNumberColumnSetting);
     }
 
-    const QStringList classNames = ReadRowClassNames(records, report.baseDate);
+    // A database that is not open (sys.mdb is missing) reads as one without records.
+    db::Connection* connection = records.BoundConnection();
+    const bool open = connection && connection->IsOpen();
+    store::ReadFailure readFailure;
+    const QStringList classNames = open ? ReadRowClassNames(records, report.baseDate, &readFailure) : QStringList();
     const int n = int(classNames.size());
+    const QVector<AreaTotals> totals =
+        open ? ReadClassTotals(*connection, classNames, report.selection, &readFailure) : QVector<AreaTotals>();
+    if (readFailure.Failed()) {
+        model.SetRowCount(1);
+        model.SetProtected(0, 0, 0, GridColumnCount - 1, true);
+        if (failure)
+            *failure = readFailure;
+        return {};
+    }
+
     model.SetRowCount(n + 2);
     for (int i = 1; i <= n; ++i)
         model.SetCell(i, 0, grid::CellType::Text, classNames[i - 1]);
-
-    const QVector<AreaTotals> totals = records.BoundConnection()
-                                           ? ReadClassTotals(*records.BoundConnection(), classNames, report.selection)
-                                           : QVector<AreaTotals>(n);
     for (int i = 1; i <= n; ++i) {
         const QStringList cells = SumCellTexts(totals[i - 1]);
         for (int column = 1; column < GridColumnCount; ++column)

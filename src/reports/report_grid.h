@@ -13,6 +13,10 @@ namespace grid {
 class GridModel;
 } // namespace grid
 
+namespace store {
+struct ReadFailure;
+} // namespace store
+
 // The report grid shared by the totals and the monthly report: heading row, one row per record of
 // the base date with its class's sums, and a merged footer row.
 namespace reports {
@@ -32,6 +36,9 @@ QStringList SumCellTexts(const AreaTotals& totals);
 
 // Fills a grid in its designed state with the report, reading the database through the record set
 // (left closed), and returns the class names of its rows in row order. Every cell is protected.
-QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const ReportDefinition& report);
+// When the database cannot be read the grid keeps its heading row alone, no name is returned and
+// failure says why: a report made of what could be read is never shown.
+QStringList FillReportGrid(grid::GridModel& model, db::RecordSet& records, const ReportDefinition& report,
+                           store::ReadFailure* failure = nullptr);
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include "platform/db/record_set.h"
 #include "reports/report_numbers.h"
 #include "store/area_sums_index.h"
+#include "store/read_failure.h"
 
 #include <QHash>
 
@@ -45,12 +46,16 @@ QString MonthStartSql(int month, const QString& yearOffset) {
 
 } // namespace
 
-std::optional<YearSpan> ReadYearSpan(db::Connection& connection) {
+std::optional<YearSpan> ReadYearSpan(db::Connection& connection, store::ReadFailure* failure) {
     // Two subqueries, so that each is one look into the 日期 index.
     db::PreparedQuery query(connection,
                             QStringLiteral("select (select min(日期) from 卫生), (select max(日期) from 卫生)"));
     QVariantList values;
-    if (!query.FirstRow({}, &values) || values.size() != 2)
+    if (!query.FirstRow({}, &values)) {
+        store::ReadFailed(failure, query.LastErrorKind(), query.LastError());
+        return std::nullopt;
+    }
+    if (values.size() != 2)
         return std::nullopt;
     const QDate first = QDate::fromString(values[0].toString().left(10), Qt::ISODate);
     const QDate last = QDate::fromString(values[1].toString().left(10), Qt::ISODate);
@@ -89,12 +94,18 @@ QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>
            MonthStartSql(month, QString()) + QStringLiteral(" and 日期<") + end;
 }
 
-QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate) {
+QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate, store::ReadFailure* failure) {
     QStringList names;
     if (!baseDate.isValid())
         return names;
     records.Open(RowQuerySql(baseDate));
+    // Counting reads every row, so a read that fails does so here, before any name is taken.
     const int count = records.RecordCount();
+    if (records.Failed()) {
+        store::ReadFailed(failure, records.LastErrorKind(), records.LastError());
+        records.Close();
+        return names;
+    }
     names.reserve(count);
     for (int i = 0; i < count; ++i) {
         names << records.ReadText(QStringLiteral("班级"));
@@ -122,7 +133,7 @@ double SumFromValue(const QVariant& value) {
 } // namespace
 
 QVector<AreaTotals> ReadClassTotals(db::Connection& connection, const QStringList& classNames,
-                                    const SumSelection& selection) {
+                                    const SumSelection& selection, store::ReadFailure* failure) {
     QVector<AreaTotals> result;
     result.reserve(classNames.size());
     if (classNames.isEmpty())
@@ -130,8 +141,9 @@ QVector<AreaTotals> ReadClassTotals(db::Connection& connection, const QStringLis
     // One read for the whole report: the sums all come from the same state of the file, and the file
     // is locked for reading once instead of once per class.
     const bool ownRead = !connection.InTransaction() && connection.Execute(QStringLiteral("BEGIN"));
+    store::ReadFailure readFailure;
     const std::optional<YearSpan> years =
-        selection.kind == SumSelection::Kind::Month ? ReadYearSpan(connection) : std::nullopt;
+        selection.kind == SumSelection::Kind::Month ? ReadYearSpan(connection, &readFailure) : std::nullopt;
     QVariantList extraParameters;
     if (years && selection.kind == SumSelection::Kind::Month)
         extraParameters << years->first << years->last;
@@ -139,21 +151,31 @@ QVector<AreaTotals> ReadClassTotals(db::Connection& connection, const QStringLis
     QHash<QString, AreaTotals> known;
     QVariantList values;
     for (const QString& className : classNames) {
+        if (readFailure.Failed())
+            break;
         auto found = known.constFind(className);
         if (found == known.constEnd()) {
-            AreaTotals totals;
-            if (query.FirstRow(QVariantList{className} + extraParameters, &values) && values.size() == 4) {
-                totals.boysDormitory = SumFromValue(values[0]);
-                totals.girlsDormitory = SumFromValue(values[1]);
-                totals.classroom = SumFromValue(values[2]);
-                totals.hygieneArea = SumFromValue(values[3]);
+            if (!query.FirstRow(QVariantList{className} + extraParameters, &values) || values.size() != 4) {
+                store::ReadFailed(&readFailure, query.LastErrorKind(), query.LastError());
+                break;
             }
+            AreaTotals totals;
+            totals.boysDormitory = SumFromValue(values[0]);
+            totals.girlsDormitory = SumFromValue(values[1]);
+            totals.classroom = SumFromValue(values[2]);
+            totals.hygieneArea = SumFromValue(values[3]);
             found = known.insert(className, totals);
         }
         result << found.value();
     }
     if (ownRead)
         connection.Execute(QStringLiteral("COMMIT"));
+    if (readFailure.Failed()) {
+        // The sums of some classes are no report.
+        if (failure)
+            *failure = readFailure;
+        result.clear();
+    }
     return result;
 }
 

@@ -12,6 +12,10 @@ class Connection;
 class RecordSet;
 } // namespace db
 
+namespace store {
+struct ReadFailure;
+} // namespace store
+
 namespace reports {
 
 // The four area sums of one class. A sum to which no record contributes counts as 0.
@@ -53,8 +57,8 @@ struct YearSpan {
 };
 
 // The span of years that the table's dates cover; none when the table is empty or its first or last
-// 日期 is no ISO date.
-std::optional<YearSpan> ReadYearSpan(db::Connection& connection);
+// 日期 is no ISO date, and none when it cannot be read (failure then says why).
+std::optional<YearSpan> ReadYearSpan(db::Connection& connection, store::ReadFailure* failure = nullptr);
 
 // The aggregate query that returns the four sums of one class as one row. Parameter ?1 is the class
 // name, bound and never pasted. Groups with a NULL score in a record get nothing from that record, as
@@ -68,13 +72,13 @@ std::optional<YearSpan> ReadYearSpan(db::Connection& connection);
 QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>& years = std::nullopt);
 
 // The 班级 texts of the records dated baseDate, in storage order; none for an invalid date. Leaves
-// the record set closed.
-QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate);
+// the record set closed. None either when the records cannot all be read, and failure says why.
+QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate, store::ReadFailure* failure = nullptr);
 
 // The sums of each class in the list, in list order, through one query prepared once and run once
-// for each distinct class: a class named twice gets the same sums twice. A class whose query fails
-// gets zeros.
+// for each distinct class: a class named twice gets the same sums twice. When a sum cannot be read
+// there are none at all, and failure says why.
 QVector<AreaTotals> ReadClassTotals(db::Connection& connection, const QStringList& classNames,
-                                    const SumSelection& selection);
+                                    const SumSelection& selection, store::ReadFailure* failure = nullptr);
 
 } // namespace reports

@@ -9,6 +9,7 @@
 #include "platform/ui/window_size.h"
 #include "reports/report_definition.h"
 #include "reports/report_grid.h"
+#include "store/read_failure.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -68,10 +69,27 @@ void ReportWindow::BuildUnits() {
 
 void ReportWindow::ShowReport(const reports::ReportDefinition& report) {
     m_title->setText(report.title);
-    // A missing or unreadable sys.mdb reads as a table without records: the report then has no rows.
-    m_connection.Open(DataFile(QStringLiteral("sys.mdb")), QString());
+    // A missing sys.mdb reads as a table without records: the report then has no rows. One that cannot be
+    // read gives no report at all, so that nothing partial or empty is printed or copied as the term's.
+    store::ReadFailure failure;
+    store::OpenForReading(m_connection, DataFile(QStringLiteral("sys.mdb")), &failure);
     m_records.Bind(&m_connection);
-    App().ClassNames = reports::FillReportGrid(*m_gridModel, m_records, report);
+    App().ClassNames.clear();
+    if (!failure.Failed())
+        App().ClassNames = reports::FillReportGrid(*m_gridModel, m_records, report, &failure);
+    m_connection.Close();
+    m_unreadable = failure.Failed();
+    if (m_unreadable) {
+        m_copyButton->setEnabled(false);
+        m_printButton->setEnabled(false);
+        ui::ShowMessage(this, store::ReadFailedMessage(failure, QStringLiteral("“%1”没有生成。").arg(report.title)));
+    }
+}
+
+int ReportWindow::exec() {
+    if (m_unreadable)
+        return QDialog::Rejected;
+    return QDialog::exec();
 }
 
 void ReportWindow::OnPrintClicked() {

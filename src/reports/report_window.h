@@ -34,6 +34,8 @@ public:
 
     grid::GridModel* Grid() const { return m_gridModel; }
     QLabel* Title() const { return m_title; }
+    // Shows the window modally, unless sys.mdb could not be read: then there is no report to show.
+    int exec() override;
 
     // How "打印" prints the grid: by default the print dialog and then the printer chosen there. Tests
     // print to a file instead; an empty function restores the dialog.
@@ -44,7 +46,8 @@ protected:
     explicit ReportWindow(std::shared_ptr<Clock> clock);
 
     QDateTime Now() const { return m_clock->Now(); }
-    // Shows the title, connects to sys.mdb in DataDirectory, fills the grid and refills ClassNames.
+    // Shows the title, reads sys.mdb in DataDirectory, fills the grid and refills ClassNames. A sys.mdb
+    // that cannot be read is told, and the window then has no report.
     void ShowReport(const reports::ReportDefinition& report);
 
 private:
@@ -59,4 +62,6 @@ private:
     // The record set is declared after the connection, so that it goes first.
     db::Connection m_connection;
     db::RecordSet m_records;
+    // sys.mdb could not be read: the window has no report and is never shown.
+    bool m_unreadable = false;
 };

@@ -454,7 +454,7 @@ private slots:
         QTest::newRow("sys.mdb gone") << "missing file"
                                       << "找不到数据库文件 sys.mdb";
         QTest::newRow("a record of the day gone") << "record gone"
-                                                  << "数据库中当天的记录比表格少 1 条，可能已被其他程序改动";
+                                                  << "表格有 3 行，数据库中这一天只有 2 条记录";
     }
     void failedSaveIsToldAndKeepsTheEdits() {
         QFETCH(QString, fault);

@@ -7,6 +7,9 @@
 #include "reports/report_grid.h"
 #include "reports/report_numbers.h"
 #include "reports/report_sums.h"
+#include "store/area_sums_index.h"
+#include "store/read_failure.h"
+#include "support/read_faults.h"
 #include "support/work_folder.h"
 
 #include <gtest/gtest.h>
@@ -136,5 +139,36 @@ TEST_P(ReportSumsTest, EveryReportShowsThePerClassSums) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TemplateAndOlderDatabase, ReportSumsTest, ::testing::Bool());
+
+// The rows of the day read, but the sums of one class meet a damaged page: there is no report rather
+// than one in which that class shows zeros.
+TEST(ReportSumsFailureTest, SumsThatCannotBeReadGiveNoReport) {
+    WorkFolder folder;
+    const QString path = folder.File(QStringLiteral("sys.mdb"));
+    ASSERT_TRUE(read_faults::MakeTerm(path));
+    // 四班 sorts last: its sums lie on the area sums index's last page.
+    ASSERT_TRUE(read_faults::OverwritePage(path, read_faults::LastLeafPage(path, store::AreaSumsIndexName)));
+
+    db::Connection connection;
+    ASSERT_TRUE(connection.OpenForReading(path));
+    QStringList weekStarts(20);
+    weekStarts[0] = dates::DateText(read_faults::WeekOneMonday);
+    const ReportDefinition report =
+        reports::TotalsReportDefinition({QString(), TermMarker, QString()}, weekStarts, kNow);
+    db::RecordSet records(&connection);
+    EXPECT_EQ(reports::ReadRowClassNames(records, report.baseDate), read_faults::Classes);
+
+    store::ReadFailure failure;
+    EXPECT_TRUE(reports::ReadClassTotals(connection, read_faults::Classes, report.selection, &failure).isEmpty());
+    EXPECT_EQ(failure.kind, db::ErrorKind::Damaged);
+
+    grid::GridModel model(reports::DesignedRowCount, reports::GridColumnCount);
+    reports::ApplyGridDesign(model);
+    failure = {};
+    EXPECT_EQ(reports::FillReportGrid(model, records, report, &failure), QStringList());
+    EXPECT_EQ(failure.kind, db::ErrorKind::Damaged);
+    EXPECT_FALSE(failure.detail.isEmpty());
+    EXPECT_EQ(model.RowCount(), 1);
+}
 
 } // namespace

@@ -45,6 +45,13 @@ bool Connection::OpenReadOnly(const QString& path, QString* error) {
     return OpenWithFlags(path, SQLITE_OPEN_READONLY, "select count(*) from sqlite_master", error);
 }
 
+bool Connection::OpenForReading(const QString& path, QString* error) {
+    if (!OpenWithFlags(path, SQLITE_OPEN_READWRITE, "PRAGMA query_only=1; select count(*) from sqlite_master", error))
+        return false;
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return true;
+}
+
 bool Connection::OpenWithFlags(const QString& path, int flags, const char* firstStatement, QString* error) {
     Close();
     m_lastError.clear();

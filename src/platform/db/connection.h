@@ -31,6 +31,11 @@ public:
     // Opens for reading only, changing nothing in the file (its journal mode included); used to look
     // into a file before it is taken as a database.
     bool OpenReadOnly(const QString& path, QString* error = nullptr);
+    // Opens a database that the program reads from and does not write to (a window's load). Writes on
+    // it are refused, its journal mode stays as it is, and closing it never folds a WAL file into the
+    // database. Unlike OpenReadOnly it can roll back what a writer that stopped part-way left in the
+    // journal, without which the file cannot be read at all; that puts back the last committed state.
+    bool OpenForReading(const QString& path, QString* error = nullptr);
     void Close();
     bool IsOpen() const { return m_handle != nullptr; }
     bool InTransaction() const;

@@ -10,10 +10,13 @@ namespace db {
 
 PreparedQuery::PreparedQuery(Connection& connection, const QString& sql)
     : m_connection(connection), m_statement(std::make_unique<SqlStatement>()) {
-    if (!m_connection.IsOpen())
+    if (!m_connection.IsOpen()) {
         m_lastError = QStringLiteral("the connection is not open");
-    else
-        m_statement->Prepare(m_connection.Handle(), TranslateSql(sql), &m_lastError);
+        m_lastKind = ErrorKind::Other;
+    } else if (!m_statement->Prepare(m_connection.Handle(), TranslateSql(sql), &m_lastError)) {
+        // A damaged schema, a missing table or a lock on the schema shows already here.
+        m_lastKind = FailureKindOfCode(sqlite3_extended_errcode(m_connection.Handle()));
+    }
 }
 
 PreparedQuery::~PreparedQuery() = default;
@@ -25,11 +28,17 @@ bool PreparedQuery::FirstRow(const QVariantList& parameters, QVariantList* value
     if (!IsPrepared() || !m_connection.IsOpen()) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("the query is not prepared");
+        if (m_lastKind == ErrorKind::None)
+            m_lastKind = ErrorKind::Other;
         return false;
     }
+    m_lastError.clear();
+    m_lastKind = ErrorKind::None;
     m_statement->Reset();
-    if (!m_statement->BindAll(parameters, &m_lastError))
+    if (!m_statement->BindAll(parameters, &m_lastError)) {
+        m_lastKind = ErrorKind::Other;
         return false;
+    }
     sqlite3_stmt* statement = m_statement->Get();
     const int rc = m_statement->Step();
     if (rc == SQLITE_ROW) {
@@ -39,6 +48,7 @@ bool PreparedQuery::FirstRow(const QVariantList& parameters, QVariantList* value
             values->append(m_statement->ColumnValue(column));
     } else if (rc != SQLITE_DONE) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_connection.Handle()));
+        m_lastKind = FailureKindOfCode(sqlite3_extended_errcode(m_connection.Handle()));
         m_statement->Reset();
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/db_error.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -25,16 +27,18 @@ public:
     bool IsPrepared() const;
 
     // Runs the query with the parameters and gives the values of its first row: NULL as an invalid
-    // QVariant, numbers as qlonglong or double, text as QString. False, with LastError(), when the
-    // query cannot run; a query without rows gives true and no values.
+    // QVariant, numbers as qlonglong or double, text as QString. False, with LastError() and
+    // LastErrorKind(), when the query cannot run; a query without rows gives true and no values.
     bool FirstRow(const QVariantList& parameters, QVariantList* values);
 
     QString LastError() const { return m_lastError; }
+    ErrorKind LastErrorKind() const { return m_lastKind; }
 
 private:
     Connection& m_connection;
     std::unique_ptr<SqlStatement> m_statement;
     QString m_lastError;
+    ErrorKind m_lastKind = ErrorKind::None;
 };
 
 } // namespace db

@@ -309,9 +309,13 @@ bool RecordSet::Open(const QString& sql, const QVariantList& parameters) {
         if (!info.Prepare(handle, QStringLiteral("select name, type from pragma_table_info(?)"), &error) ||
             !info.Bind(1, simple.tableName, &error))
             return Fail(error);
-        while (info.Step() == SQLITE_ROW)
+        int rc;
+        while ((rc = info.Step()) == SQLITE_ROW)
             tableKinds.insert(ValueText(info.ColumnValue(0)).toLower(),
                               KindOfDeclaredType(ValueText(info.ColumnValue(1))));
+        // Without the column types a write would store a date as typed instead of as its ISO text.
+        if (rc != SQLITE_DONE)
+            return Fail(QString::fromUtf8(sqlite3_errmsg(handle)));
         for (int i = 0; i < columnCount; ++i) {
             const auto kind = tableKinds.constFind(s.columnNames[i].toLower());
             s.tableColumn[i] = kind != tableKinds.constEnd();

@@ -41,7 +41,9 @@ QString TranslateSql(const QString& sql);
 //
 // Any SQL error leaves the record set empty (RecordCount() == 0, IsEof(), IsOpen() false) and
 // LastError() and LastErrorKind() tell; so does a write that changes no record (the record has gone,
-// or a trigger ignored it). Nothing throws. A record set on a closed connection reads as empty.
+// or a trigger ignored it). A read that fails part-way (a damaged page, a disk error, a lock held
+// past the wait) is such an error too: the records read so far go with it, and Failed() tells it
+// from the end of the records. Nothing throws. A record set on a closed connection reads as empty.
 class RecordSet {
 public:
     explicit RecordSet(Connection* connection = nullptr);
@@ -84,6 +86,9 @@ public:
 
     QString LastError() const;
     ErrorKind LastErrorKind() const;
+    // Whether a call failed since the last Open(): a reader that finds IsEof() checks this before it
+    // takes what it read for all the records.
+    bool Failed() const { return LastErrorKind() != ErrorKind::None; }
 
 private:
     friend class Connection;

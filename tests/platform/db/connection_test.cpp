@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "support/read_faults.h"
 #include "support/work_folder.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +74,53 @@ TEST_F(ConnectionTest, OpenUsesRollbackJournalEvenForWalFile) {
     EXPECT_EQ(JournalMode(connection), QStringLiteral("delete"));
     connection.Close();
     EXPECT_FALSE(QFile::exists(m_path + QStringLiteral("-wal")));
+}
+
+TEST_F(ConnectionTest, ReadingChangesNeitherTheJournalModeNorTheFile) {
+    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    db::Connection connection;
+    ASSERT_TRUE(connection.OpenForReading(m_path));
+    EXPECT_EQ(JournalMode(connection), QStringLiteral("wal"));
+    db::RecordSet records(&connection);
+    ASSERT_TRUE(records.Open(QStringLiteral("select * from 卫生")));
+    EXPECT_EQ(records.RecordCount(), 42 * 6);
+    EXPECT_FALSE(connection.Execute(QStringLiteral("delete from 卫生")));
+    EXPECT_EQ(connection.LastErrorKind(), db::ErrorKind::ReadOnly);
+    connection.Close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(ConnectionTest, ReadingRollsBackWhatAWriterThatStoppedLeftInTheJournal) {
+    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    // A writer ends half-way through a change of every record, its journal left beside the file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* raw = nullptr;
+        sqlite3_open(m_path.toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "PRAGMA cache_size=1; BEGIN; UPDATE 卫生 SET 卫生区=99", nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFile::exists(m_path + QStringLiteral("-journal")));
+
+    db::Connection connection;
+    ASSERT_TRUE(connection.OpenForReading(m_path));
+    db::RecordSet records(&connection);
+    ASSERT_TRUE(records.Open(QStringLiteral("select count(*) from 卫生 where 卫生区=99")));
+    EXPECT_FALSE(records.Failed());
+    EXPECT_EQ(records.ReadTextAt(0), QStringLiteral("0"));
 }
 
 TEST_F(ConnectionTest, ExecuteBindsParametersAndReportsErrors) {

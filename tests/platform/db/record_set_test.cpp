@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
+#include "support/read_faults.h"
 #include "support/work_folder.h"
 
 #include <QFile>
@@ -270,6 +271,51 @@ TEST_F(RecordSetTest, FailuresTellTheirKind) {
     db::Connection missing;
     EXPECT_FALSE(missing.Open(m_dir.filePath(QStringLiteral("无.mdb")), QString()));
     EXPECT_EQ(missing.LastErrorKind(), db::ErrorKind::Missing);
+}
+
+TEST_F(RecordSetTest, ReadThatFailsPartWayIsAFailureNotTheEnd) {
+    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    const int total = int(read_faults::Classes.size()) * 42;
+    // The first records come from sound pages; a later one lies on a damaged page.
+    const int damaged = read_faults::PageHoldingRecord(m_path, total - 10);
+    ASSERT_GT(damaged, 0);
+    ASSERT_NE(damaged, read_faults::PageHoldingRecord(m_path, 1));
+    ASSERT_TRUE(read_faults::OverwritePage(m_path, damaged));
+
+    db::Connection connection;
+    ASSERT_TRUE(connection.OpenForReading(m_path));
+    db::RecordSet set(&connection);
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    int read = 0;
+    for (; !set.IsEof(); set.Next())
+        ++read;
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, total);
+    EXPECT_TRUE(set.Failed());
+    EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Damaged);
+    EXPECT_FALSE(set.LastError().isEmpty());
+
+    // Counting meets the same page: no count of the records read so far.
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    EXPECT_FALSE(set.Failed());
+    EXPECT_EQ(set.RecordCount(), 0);
+    EXPECT_TRUE(set.Failed());
+    EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Damaged);
+
+    // A lock held past the wait is a failed read of its own kind.
+    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    ASSERT_TRUE(connection.OpenForReading(m_path));
+    {
+        read_faults::OtherProgram other(m_path, "BEGIN EXCLUSIVE");
+        ASSERT_TRUE(other.IsHolding());
+        set.Open(QStringLiteral("select * from 卫生"));
+        EXPECT_TRUE(set.IsEof());
+        EXPECT_TRUE(set.Failed());
+        EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Busy);
+    }
+    ASSERT_TRUE(set.Open(QStringLiteral("select * from 卫生")));
+    EXPECT_EQ(set.RecordCount(), total);
+    EXPECT_FALSE(set.Failed());
 }
 
 TEST_F(RecordSetTest, CloseKeepsWhatMovesStoredAndDropsTheCurrentEdit) {
