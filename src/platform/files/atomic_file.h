@@ -24,6 +24,11 @@ using PrepareCopy = std::function<bool(const QString& temporaryPath, QString* er
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr,
                         const PrepareCopy& prepare = {});
 
+// Whether fileName is a temporary file that a write or copy above makes beside its target (or the
+// journal SQLite may leave beside such a copy), and of which target name. A crash or a kill during the
+// write leaves it behind.
+bool IsTemporaryFileName(const QString& fileName, QString* targetName = nullptr);
+
 // A Chinese text for a system error number, with the system's own words after it.
 QString SystemErrorText(int errorNumber);
 
