@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -234,6 +236,24 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     TemporaryFile file(path);
     return file.Create(error) && file.Write(bytes.constData(), bytes.size(), error) && file.Finish(error) &&
            file.Commit(error);
+}
+
+bool WriteFilesTogether(const QVector<FileBytes>& writes, int* replaced, QString* error) {
+    *replaced = 0;
+    std::vector<std::unique_ptr<TemporaryFile>> copies;
+    for (const FileBytes& write : writes) {
+        copies.push_back(std::make_unique<TemporaryFile>(write.path));
+        TemporaryFile& copy = *copies.back();
+        if (!copy.Create(error) || !copy.Write(write.bytes.constData(), write.bytes.size(), error) ||
+            !copy.Finish(error))
+            return false;
+    }
+    for (const std::unique_ptr<TemporaryFile>& copy : copies) {
+        if (!copy->Commit(error))
+            return false;
+        ++*replaced;
+    }
+    return true;
 }
 
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error, const PrepareCopy& prepare) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -13,6 +14,17 @@
 namespace files {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+struct FileBytes {
+    QString path;
+    QByteArray bytes;
+};
+
+// Several files that belong together. Every new copy is written whole, synced and checked before the
+// first of them replaces its file, so that a full disk or a failed write changes none of them; then they
+// replace their files in the order given. replaced receives how many did: all on success, and on a
+// failure the first ones only (a replace can still fail after another went through, on a disk error).
+bool WriteFilesTogether(const QVector<FileBytes>& writes, int* replaced, QString* error = nullptr);
 
 // Checks or completes the temporary copy before it replaces the target (a database copy runs an
 // integrity check here). It gets the temporary file's path; false, with a reason, cancels the copy.

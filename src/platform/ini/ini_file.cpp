@@ -12,25 +12,31 @@ namespace ini {
 
 namespace {
 
-// A missing file reads as no lines; a file that exists but cannot be read is an error.
-bool ReadLines(const QString& path, QByteArray* bytes, QString* error) {
+// A missing file reads as no lines; a file that exists but cannot be read is an error, and words
+// receives the system's reason.
+bool ReadLines(const QString& path, QByteArray* bytes, QString* words) {
     bytes->clear();
     if (!QFileInfo::exists(path))
         return true;
     QFile file(path);
     const bool read = file.open(QIODevice::ReadOnly) && (*bytes = file.readAll(), file.error() == QFile::NoError);
-    if (!read && error)
-        *error = QStringLiteral("%1 无法读取").arg(QFileInfo(path).fileName()) +
-                 text::SystemWordsLine(file.errorString());
+    if (!read)
+        *words = text::SystemWordsLine(file.errorString());
     return read;
 }
+
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 } // namespace
 
 Items ReadItems(const QString& path, QString* error) {
     QByteArray bytes;
-    if (!ReadLines(path, &bytes, error))
+    QString words;
+    if (!ReadLines(path, &bytes, &words)) {
+        if (error)
+            *error = QStringLiteral("%1 无法读取").arg(FileName(path)) + words;
         return Items();
+    }
     return ParsedItems(DecodedLines(bytes).Text());
 }
 
@@ -52,10 +58,11 @@ bool FileBytesWithItems(const QString& path, const QString& section, const QList
         }
     }
     QByteArray old;
-    if (!ReadLines(path, &old, error)) {
+    QString words;
+    if (!ReadLines(path, &old, &words)) {
         // Written anyway, the file would keep the written items alone: every other line would be lost.
         if (error)
-            *error = QStringLiteral("为了不丢失其中的其他内容，没有写入。") + *error;
+            *error = QStringLiteral("%1 无法读取，为了不丢失其中的其他内容，没有写入。").arg(FileName(path)) + words;
         return false;
     }
     const DecodedLines lines(old);

@@ -212,7 +212,7 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     ASSERT_TRUE(told.has_value()) << "cannot make a file unreadable here";
     const QStringList parts = QString::fromUtf8(*told).split(u'|');
     ASSERT_EQ(parts.size(), 3) << told->toStdString();
-    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("为了不丢失其中的其他内容，没有写入。sys.ini 无法读取"))) << told->toStdString();
+    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("sys.ini 无法读取，为了不丢失其中的其他内容，没有写入。\n"))) << told->toStdString();
     EXPECT_TRUE(parts[1].startsWith(QStringLiteral("sys.ini 无法读取")));
     EXPECT_EQ(parts[2], "");
     EXPECT_EQ(Bytes(), old);
