@@ -40,11 +40,11 @@ QString DataReadMessage(const grid::GridFileReading& reading, const QString& kep
         break;
     case State::NotReadable:
         message = QStringLiteral("设置文件 data 无法读取：") + reading.problem +
-                  QStringLiteral("\n窗口中的班级、起始日期、周数和禁用设置都是空的。");
+                  QStringLiteral("\n窗口中的班级、起始日期、周数、禁用设置和密码都是空的，可以照原来的设置重新填写。");
         break;
     case State::ReadFailed:
         return QStringLiteral("设置文件 data 无法读取：") + reading.problem +
-               QStringLiteral("\n窗口中的班级、起始日期、周数和禁用设置都是空的。为了不丢失 data，“保存退出”不会保存设置；"
+               QStringLiteral("\n窗口中的班级、起始日期、周数、禁用设置和密码都是空的。为了不丢失 data，“保存退出”不会保存设置；"
                               "请关闭窗口，让 data 可以读取（或把它移走）后再打开“设置”。");
     }
     if (!keptName.isEmpty())
