@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -71,6 +72,8 @@ public:
     // The shared state as the main window and the week days window leave it for this folder.
     void Select(const QString& selectedDateText) const {
         App().DataDirectory = Folder();
+        // The program reaches the working folder's files through the current directory.
+        QDir::setCurrent(Folder());
         App().WeekStartDates = week_calendar::BuildWeekStartDates(m_weekOneMonday);
         App().selection.SelectedWeekCaption = QStringLiteral("第七周");
         App().selection.SelectedDateText = selectedDateText;

@@ -1,6 +1,6 @@
 #include "app/app_look.h"
 #include "app/app_state.h"
-#include "app/working_folder_lock.h"
+#include "app/start_up.h"
 #include "main_window/main_window.h"
 #include "platform/ui/translation.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("卫生检查评分"));
     ApplyApplicationLook();
     ui::InstallChineseTranslation();
-    if (!HoldWorkingFolder())
+    if (!StartInWorkingFolder())
         return 1;
 
     ResetAppState();

@@ -7,6 +7,8 @@ AppState& App() {
 
 void ResetAppState() { App() = AppState{}; }
 
-QString DataFile(const QString& fileName) { return App().DataDirectory + QLatin1Char('/') + fileName; }
+// Through the current directory, which is the working folder: the process holds it, so every file of the
+// folder is reached in the same folder even when it is moved or renamed while the program runs.
+QString DataFile(const QString& fileName) { return QStringLiteral("./") + fileName; }
 
-QString IniFilePath() { return QStringLiteral("./sys.ini"); }
+QString IniFilePath() { return DataFile(QStringLiteral("sys.ini")); }

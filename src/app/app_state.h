@@ -35,7 +35,9 @@ void ResetAppState();
 // The text that asks the totals window for the whole term.
 inline const QString TermMarker = QStringLiteral("0000年0月0日");
 
-// DataDirectory + "/" + fileName.
+// A file of the working folder, reached through the current directory (the working folder, as
+// DataDirectory records it): "./" + fileName. Every file of the folder goes through this one path, so a
+// folder moved while the program runs never splits the settings between two places.
 QString DataFile(const QString& fileName);
-// The configuration file, addressed relative to the current directory.
+// DataFile("sys.ini").
 QString IniFilePath();

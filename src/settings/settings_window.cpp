@@ -1,6 +1,8 @@
 #include "settings/settings_window.h"
 
 #include "app/app_state.h"
+#include "platform/files/atomic_file.h"
+#include "platform/grid/grid_file.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/units.h"
 #include "platform/ui/window_size.h"
 #include "settings/password_rules.h"
+#include "settings/settings_files.h"
 #include "settings/settings_grid.h"
 #include "settings/skin_number_box.h"
 #include "store/database_files.h"
@@ -88,19 +91,56 @@ void SettingsWindow::BuildUnits() {
 }
 
 void SettingsWindow::OnCreated() {
-    const ini::Items sysIni = ini::ReadItems(IniFilePath());
+    const ini::Items sysIni = ini::ReadItems(IniFilePath(), &m_iniReadError);
     m_skinNumber->SetText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("skin")));
     m_heading->setPlainText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("标题")));
     m_remarks->setPlainText(sysIni.Value(QStringLiteral("sys"), QStringLiteral("备注")));
     settings_grid::WriteFixedCells(*m_gridModel);
-    // A missing or malformed settings file leaves the grid as the fixed cells made it.
-    m_gridModel->LoadFromFile(DataFile(QStringLiteral("data")));
+    // What can be read of the settings file; what could not is told once the window is shown.
+    m_dataReading = grid::ReadGridFile(DataFile(QStringLiteral("data")));
+    if (m_dataReading.content) {
+        m_gridModel->SetFileContent(std::move(*m_dataReading.content));
+        m_dataReading.content.reset();
+    }
     settings_grid::CompleteLoadedGrid(*m_gridModel);
     settings_grid::ProtectLabelColumn(*m_gridModel);
     settings_grid::FitLabelColumn(*m_gridModel);
 }
 
+void SettingsWindow::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (visible && !m_readProblemsTold) {
+        m_readProblemsTold = true;
+        TellReadProblems();
+    }
+}
+
+void SettingsWindow::TellReadProblems() {
+    QString keepError;
+    if (m_dataReading.state == grid::GridFileReading::State::Damaged ||
+        m_dataReading.state == grid::GridFileReading::State::NotReadable)
+        settings_files::KeepAside(DataFile(QStringLiteral("data")), &m_keptAsideData, &keepError);
+    QStringList told;
+    for (const QString& message : {settings_files::IniReadMessage(m_iniReadError),
+                                   settings_files::DataReadMessage(m_dataReading, m_keptAsideData, keepError)}) {
+        if (!message.isEmpty())
+            told << message;
+    }
+    if (!told.isEmpty())
+        ui::ShowMessage(this, told.join(QStringLiteral("\n\n")));
+}
+
 void SettingsWindow::OnSaveAndCloseClicked() {
+    QString error;
+    // A damaged data whose copy could not be kept aside at opening gets another try.
+    if (m_keptAsideData.isEmpty() && (m_dataReading.state == grid::GridFileReading::State::Damaged ||
+                                      m_dataReading.state == grid::GridFileReading::State::NotReadable))
+        settings_files::KeepAside(DataFile(QStringLiteral("data")), &m_keptAsideData, &error);
+    const QString refused = settings_files::SaveRefusal(m_iniReadError, m_dataReading, m_keptAsideData);
+    if (!refused.isEmpty()) {
+        ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + refused + error);
+        return;
+    }
     const std::optional<QString> password = password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword);
     if (!password) {
         // Nothing is stored: without the hash the settings would be stored with no password at all.
@@ -108,17 +148,21 @@ void SettingsWindow::OnSaveAndCloseClicked() {
         return;
     }
     m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text, *password);
-    QString error;
-    const bool saved = ini::WriteItems(IniFilePath(), QStringLiteral("sys"),
-                                       {{QStringLiteral("标题"), m_heading->toPlainText()},
-                                        {QStringLiteral("备注"), m_remarks->toPlainText()}},
-                                       &error) &&
-                       m_gridModel->SaveToFile(DataFile(QStringLiteral("data")), &error);
+    const QList<std::pair<QString, QString>> items = {{QStringLiteral("标题"), m_heading->toPlainText()},
+                                                      {QStringLiteral("备注"), m_remarks->toPlainText()}};
+    QVector<files::FileBytes> writes(2);
+    writes[0].path = IniFilePath();
+    writes[1].path = DataFile(QStringLiteral("data"));
+    writes[1].bytes = grid::EncodeGridFile(m_gridModel->FileContent());
+    int replaced = 0;
+    // Both new files are whole on disk before either replaces the old one.
+    const bool saved = ini::FileBytesWithItems(writes[0].path, QStringLiteral("sys"), items, &writes[0].bytes, &error) &&
+                       files::WriteFilesTogether(writes, &replaced, &error);
     if (!saved) {
         // Closing now would lose every edit the user believes stored: say so and keep the window.
         m_gridModel->SetCell(settings_grid::PasswordRow, settings_grid::PasswordColumn, grid::CellType::Text,
                              QString());
-        ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + error);
+        ui::ShowMessage(this, settings_files::NotStoredMessage(replaced, error));
         return;
     }
     emit SettingsSaved();

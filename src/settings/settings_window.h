@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/grid/grid_file.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -32,6 +34,8 @@ public:
     void OnSelectAllClicked();
     void OnGridCellChanged(int row, int column);
     void OnSkinNumberChanged();
+    // Shown for the first time: tells what could not be read of data and sys.ini.
+    void setVisible(bool visible) override;
 
     grid::GridModel* Grid() const { return m_gridModel; }
     grid::GridView* GridView() const { return m_gridView; }
@@ -53,6 +57,8 @@ private:
     // The save dialog and a copy of sys.mdb under the chosen name; false, with the reason in error,
     // only when a chosen copy failed.
     bool OfferDatabaseBackup(QString* error);
+    // A data that was not read whole is kept aside under another name, and both files' read problems told.
+    void TellReadProblems();
 
     grid::GridModel* m_gridModel;
     grid::GridView* m_gridView;
@@ -62,4 +68,9 @@ private:
     QCheckBox* m_selectAll;
     SkinNumberBox* m_skinNumber;
     QString m_keptAsidePassword;
+    // How data and sys.ini read when the window was made, and the name of data's copy kept aside.
+    grid::GridFileReading m_dataReading;
+    QString m_iniReadError;
+    QString m_keptAsideData;
+    bool m_readProblemsTold = false;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <csignal>
@@ -51,19 +52,12 @@ inline void SetOwner(const QString& folder, uid_t user, gid_t group) {
 
 } // namespace file_faults_detail
 
-// Runs operation while nothing can be created, removed or renamed in folder (its files stay readable
-// and writable in place) and returns what it returned. Root ignores folder permissions, so as root the
-// operation runs in a child process that gives the folder to user nobody and becomes nobody; its result
-// comes back through a pipe. nullopt when the fault cannot be set up here.
-inline std::optional<QByteArray> RunWithReadOnlyFolder(const QString& folder,
-                                                       const std::function<QByteArray()>& operation) {
-    const QByteArray path = QFile::encodeName(folder);
-    if (::geteuid() != 0) {
-        ::chmod(path.constData(), 0555);
-        const QByteArray result = operation();
-        ::chmod(path.constData(), 0700);
-        return result;
-    }
+namespace file_faults_detail {
+
+// Runs operation in a child process as user nobody, after prepare has run there as root, and gives
+// what it returned through a pipe. nullopt when this cannot be set up or the child failed.
+inline std::optional<QByteArray> RunAsNobody(const std::function<void(uid_t, gid_t)>& prepare,
+                                             const std::function<QByteArray()>& operation) {
     const passwd* nobody = ::getpwnam("nobody");
     int channel[2];
     if (!nobody || ::pipe(channel) != 0)
@@ -75,8 +69,7 @@ inline std::optional<QByteArray> RunWithReadOnlyFolder(const QString& folder,
         return std::nullopt;
     if (child == 0) {
         ::close(channel[0]);
-        file_faults_detail::SetOwner(folder, user, group);
-        ::chmod(path.constData(), 0555);
+        prepare(user, group);
         if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
             ::_exit(2);
         const QByteArray result = operation();
@@ -96,9 +89,56 @@ inline std::optional<QByteArray> RunWithReadOnlyFolder(const QString& folder,
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ::chmod(path.constData(), 0700);
-    file_faults_detail::SetOwner(folder, 0, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
+    return result;
+}
+
+} // namespace file_faults_detail
+
+// Runs operation while nothing can be created, removed or renamed in folder (its files stay readable
+// and writable in place) and returns what it returned. Root ignores folder permissions, so as root the
+// operation runs in a child process that gives the folder to user nobody and becomes nobody; its result
+// comes back through a pipe. nullopt when the fault cannot be set up here.
+inline std::optional<QByteArray> RunWithReadOnlyFolder(const QString& folder,
+                                                       const std::function<QByteArray()>& operation) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::geteuid() != 0) {
+        ::chmod(path.constData(), 0555);
+        const QByteArray result = operation();
+        ::chmod(path.constData(), 0700);
+        return result;
+    }
+    const std::optional<QByteArray> result = file_faults_detail::RunAsNobody(
+        [&](uid_t user, gid_t group) {
+            file_faults_detail::SetOwner(folder, user, group);
+            ::chmod(path.constData(), 0555);
+        },
+        operation);
+    ::chmod(path.constData(), 0700);
+    file_faults_detail::SetOwner(folder, 0, 0);
+    return result;
+}
+
+// Runs operation while the file at path cannot be read by it, in a folder it may write, and returns
+// what it returned. Root reads every file, so as root the operation runs in a child process that gives
+// the folder (not the file) to user nobody and becomes nobody. nullopt when this cannot be set up here.
+inline std::optional<QByteArray> RunWithUnreadableFile(const QString& path,
+                                                       const std::function<QByteArray()>& operation) {
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat status;
+    struct stat folderStatus;
+    if (::stat(file.constData(), &status) != 0 || ::stat(folder.constData(), &folderStatus) != 0 ||
+        ::chmod(file.constData(), 0) != 0)
+        return std::nullopt;
+    std::optional<QByteArray> result;
+    if (::geteuid() != 0)
+        result = operation();
+    else
+        result = file_faults_detail::RunAsNobody(
+            [&](uid_t user, gid_t group) { (void)::chown(folder.constData(), user, group); }, operation);
+    (void)::chown(folder.constData(), folderStatus.st_uid, folderStatus.st_gid);
+    ::chmod(file.constData(), status.st_mode & 07777);
     return result;
 }

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +62,14 @@ void SyncFolder(const QString& folder) {
     }
 }
 
+const QString kTemporarySuffix = QStringLiteral(".tmp");
+const QString kJournalSuffix = QStringLiteral("-journal");
+
+// ".<target name>.<random number in base 36>.tmp"
+QString TemporaryName(const QString& targetName, quint32 random) {
+    return QLatin1Char('.') + targetName + QLatin1Char('.') + QString::number(random, 36) + kTemporarySuffix;
+}
+
 // A new, empty file beside the target, removed again unless Commit() renamed it over the target.
 class TemporaryFile {
 public:
@@ -70,7 +80,7 @@ public:
         if (!m_path.isEmpty()) {
             ::unlink(Native(m_path).constData());
             // A journal SQLite may have left beside a database copy that was refused.
-            ::unlink(Native(m_path + QStringLiteral("-journal")).constData());
+            ::unlink(Native(m_path + kJournalSuffix).constData());
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -80,11 +90,12 @@ public:
 
     bool Create(QString* error) {
         const QFileInfo target(m_target);
-        const QString folder = target.absolutePath();
+        // The folder as the target names it: a target reached through the current directory keeps
+        // its temporary file there too, even when the folder is moved meanwhile.
+        const QString folder = target.path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = folder + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-                                      QString::number(QRandomGenerator::global()->generate(), 36) +
-                                      QStringLiteral(".tmp");
+            const QString candidate =
+                folder + QLatin1Char('/') + TemporaryName(target.fileName(), QRandomGenerator::global()->generate());
             m_fd = ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd >= 0) {
                 m_path = candidate;
@@ -92,9 +103,11 @@ public:
                 return true;
             }
             if (errno != EEXIST && errno != EINTR)
-                return FailWithSystemError(error, QStringLiteral("无法在文件夹 %1 中建立临时文件").arg(folder), errno);
+                return FailWithSystemError(error, QStringLiteral("无法在文件夹 %1 中建立临时文件").arg(target.absolutePath()),
+                                           errno);
         }
-        return FailWithSystemError(error, QStringLiteral("无法在文件夹 %1 中建立临时文件").arg(folder), EEXIST);
+        return FailWithSystemError(error, QStringLiteral("无法在文件夹 %1 中建立临时文件").arg(target.absolutePath()),
+                                   EEXIST);
     }
 
     bool Write(const char* data, qint64 size, QString* error) {
@@ -144,7 +157,7 @@ public:
         if (::rename(Native(m_path).constData(), Native(m_target).constData()) != 0)
             return FailWithSystemError(error, QStringLiteral("无法用新文件替换 %1").arg(Name(m_target)), errno);
         m_path.clear();
-        SyncFolder(QFileInfo(m_target).absolutePath());
+        SyncFolder(QFileInfo(m_target).path());
         return true;
     }
 
@@ -198,10 +211,49 @@ QString SystemErrorText(int errorNumber) {
     return chinese + text::SystemWordsLine(QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
+bool IsTemporaryFileName(const QString& fileName, QString* targetName) {
+    QString rest = fileName;
+    if (rest.endsWith(kJournalSuffix))
+        rest.chop(kJournalSuffix.size());
+    if (!rest.startsWith(QLatin1Char('.')) || !rest.endsWith(kTemporarySuffix))
+        return false;
+    rest = rest.mid(1, rest.size() - 1 - kTemporarySuffix.size());
+    const qsizetype dot = rest.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return false;
+    const QString random = rest.mid(dot + 1);
+    bool isNumber = false;
+    const qulonglong number = random.toULongLong(&isNumber, 36);
+    // Exactly as TemporaryName writes it: lower-case digits, no leading zero, at most 32 bits.
+    if (!isNumber || number > 0xFFFFFFFFull || QString::number(number, 36) != random)
+        return false;
+    if (targetName)
+        *targetName = rest.left(dot);
+    return true;
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     TemporaryFile file(path);
     return file.Create(error) && file.Write(bytes.constData(), bytes.size(), error) && file.Finish(error) &&
            file.Commit(error);
+}
+
+bool WriteFilesTogether(const QVector<FileBytes>& writes, int* replaced, QString* error) {
+    *replaced = 0;
+    std::vector<std::unique_ptr<TemporaryFile>> copies;
+    for (const FileBytes& write : writes) {
+        copies.push_back(std::make_unique<TemporaryFile>(write.path));
+        TemporaryFile& copy = *copies.back();
+        if (!copy.Create(error) || !copy.Write(write.bytes.constData(), write.bytes.size(), error) ||
+            !copy.Finish(error))
+            return false;
+    }
+    for (const std::unique_ptr<TemporaryFile>& copy : copies) {
+        if (!copy->Commit(error))
+            return false;
+        ++*replaced;
+    }
+    return true;
 }
 
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error, const PrepareCopy& prepare) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -14,6 +15,17 @@ namespace files {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+struct FileBytes {
+    QString path;
+    QByteArray bytes;
+};
+
+// Several files that belong together. Every new copy is written whole, synced and checked before the
+// first of them replaces its file, so that a full disk or a failed write changes none of them; then they
+// replace their files in the order given. replaced receives how many did: all on success, and on a
+// failure the first ones only (a replace can still fail after another went through, on a disk error).
+bool WriteFilesTogether(const QVector<FileBytes>& writes, int* replaced, QString* error = nullptr);
+
 // Checks or completes the temporary copy before it replaces the target (a database copy runs an
 // integrity check here). It gets the temporary file's path; false, with a reason, cancels the copy.
 using PrepareCopy = std::function<bool(const QString& temporaryPath, QString* error)>;
@@ -23,6 +35,11 @@ using PrepareCopy = std::function<bool(const QString& temporaryPath, QString* er
 // is synced again after it.
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr,
                         const PrepareCopy& prepare = {});
+
+// Whether fileName is a temporary file that a write or copy above makes beside its target (or the
+// journal SQLite may leave beside such a copy), and of which target name. A crash or a kill during the
+// write leaves it behind.
+bool IsTemporaryFileName(const QString& fileName, QString* targetName = nullptr);
 
 // A Chinese text for a system error number, with the system's own words after it.
 QString SystemErrorText(int errorNumber);

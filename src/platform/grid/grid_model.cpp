@@ -13,9 +13,6 @@ namespace grid {
 
 namespace {
 
-// No grid file comes near this; a bigger file is not read at all.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-
 CellRange MakeRange(int firstRow, int firstColumn, int lastRow, int lastColumn) {
     return {std::min(firstRow, lastRow), std::min(firstColumn, lastColumn), std::max(firstRow, lastRow),
             std::max(firstColumn, lastColumn)};
@@ -306,35 +303,25 @@ bool GridModel::SaveToFile(const QString& path, QString* error) const {
 }
 
 bool GridModel::LoadFromFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    GridFileReading reading = ReadGridFile(path);
+    if (reading.state != GridFileReading::State::Whole) {
         if (error)
-            *error = file.errorString();
+            *error = reading.state == GridFileReading::State::Missing ? QStringLiteral("no such file") : reading.problem;
         return false;
     }
-    if (file.size() > kMaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("grid file too big");
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    std::optional<GridFileContent> content = DecodeGridFile(bytes, error);
-    if (!content)
-        return false;
+    SetFileContent(std::move(*reading.content));
+    return true;
+}
 
+void GridModel::SetFileContent(GridFileContent content) {
     const int currentRow = m_currentRow;
     const int currentColumn = m_currentColumn;
     beginResetModel();
-    m_rows = content->rows;
-    m_columns = content->columns;
-    m_cells = std::move(content->cells);
-    m_columnTypes = std::move(content->columnTypes);
-    m_columnWidths = std::move(content->columnWidths);
+    m_rows = content.rows;
+    m_columns = content.columns;
+    m_cells = std::move(content.cells);
+    m_columnTypes = std::move(content.columnTypes);
+    m_columnWidths = std::move(content.columnWidths);
     m_columnAlignments.resize(m_columns);
     endResetModel();
     DropMergesBeyondGrid();
@@ -343,7 +330,6 @@ bool GridModel::LoadFromFile(const QString& path, QString* error) {
     m_currentRow = -1;
     m_currentColumn = -1;
     SetCurrentCell(currentRow, currentColumn);
-    return true;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }

@@ -105,7 +105,11 @@ public:
     // nothing; a good file replaces the counts, the cells and the column types and widths, and leaves
     // protection, merges and range settings as they are.
     bool SaveToFile(const QString& path, QString* error = nullptr) const;
+    // Loads only a file read whole (see ReadGridFile for one read in part).
     bool LoadFromFile(const QString& path, QString* error = nullptr);
+    // What the file keeps of the grid, and a grid made from what a file gave (as a load makes it).
+    GridFileContent FileContent() const;
+    void SetFileContent(GridFileContent content);
 
     // QAbstractTableModel, for the view.
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -140,7 +144,6 @@ private:
     void ResizeColumnSettings();
     void DropMergesBeyondGrid();
     void ClampCurrentCell();
-    GridFileContent FileContent() const;
     static const RangeSetting* LastCovering(const QVector<RangeSetting>& settings, int row, int column);
 
     int m_rows = 0;

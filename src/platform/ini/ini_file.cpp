@@ -1,47 +1,43 @@
 #include "platform/ini/ini_file.h"
 
 #include "platform/files/atomic_file.h"
+#include "platform/ini/ini_encoding.h"
 #include "platform/ini/ini_text.h"
+#include "platform/text/system_words.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <QFileInfo>
 
 namespace ini {
 
 namespace {
 
-// UTF-8 when the bytes are valid UTF-8, otherwise GB18030, the encoding of files written on
-// Chinese Windows.
-QString DecodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
-    return gb18030.isValid() ? QString(gb18030.decode(bytes)) : text;
-}
-
-// A missing file reads as the empty text; a file that exists but cannot be read is an error.
-bool ReadText(const QString& path, QString* text, QString* error) {
-    text->clear();
-    if (!QFile::exists(path))
+// A missing file reads as no lines; a file that exists but cannot be read is an error, and words
+// receives the system's reason.
+bool ReadLines(const QString& path, QByteArray* bytes, QString* words) {
+    bytes->clear();
+    if (!QFileInfo::exists(path))
         return true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    *text = DecodeText(file.readAll());
-    return true;
+    const bool read = file.open(QIODevice::ReadOnly) && (*bytes = file.readAll(), file.error() == QFile::NoError);
+    if (!read)
+        *words = text::SystemWordsLine(file.errorString());
+    return read;
 }
+
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 } // namespace
 
-Items ReadItems(const QString& path) {
-    QString text;
-    ReadText(path, &text, nullptr);
-    return ParsedItems(text);
+Items ReadItems(const QString& path, QString* error) {
+    QByteArray bytes;
+    QString words;
+    if (!ReadLines(path, &bytes, &words)) {
+        if (error)
+            *error = QStringLiteral("%1 无法读取").arg(FileName(path)) + words;
+        return Items();
+    }
+    return ParsedItems(DecodedLines(bytes).Text());
 }
 
 QString ReadItem(const QString& path, const QString& section, const QString& key) {
@@ -52,8 +48,8 @@ bool WriteItem(const QString& path, const QString& section, const QString& key, 
     return WriteItems(path, section, {{key, value}}, error);
 }
 
-bool WriteItems(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& items,
-                QString* error) {
+bool FileBytesWithItems(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& items,
+                        QByteArray* bytes, QString* error) {
     for (const auto& [key, value] : items) {
         if (!IsWritableName(section) || !IsWritableName(key)) {
             if (error)
@@ -61,12 +57,27 @@ bool WriteItems(const QString& path, const QString& section, const QList<std::pa
             return false;
         }
     }
-    QString text;
-    if (!ReadText(path, &text, error))
+    QByteArray old;
+    QString words;
+    if (!ReadLines(path, &old, &words)) {
+        // Written anyway, the file would keep the written items alone: every other line would be lost.
+        if (error)
+            *error = QStringLiteral("%1 无法读取，为了不丢失其中的其他内容，没有写入。").arg(FileName(path)) + words;
         return false;
+    }
+    const DecodedLines lines(old);
+    QString text = lines.Text();
     for (const auto& [key, value] : items)
         text = WithValue(text, section, key, value);
-    return files::WriteFileAtomically(path, text.toUtf8(), error);
+    *bytes = lines.Encode(text);
+    return true;
+}
+
+bool WriteItems(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& items,
+                QString* error) {
+    QByteArray bytes;
+    return FileBytesWithItems(path, section, items, &bytes, error) &&
+           files::WriteFileAtomically(path, bytes, error);
 }
 
 } // namespace ini

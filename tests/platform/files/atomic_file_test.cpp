@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -70,6 +73,77 @@ TEST_F(AtomicFileTest, WriteAndCopyReplaceTheFileInsteadOfRewritingIt) {
     }));
     EXPECT_FALSE(seen.isEmpty());
     EXPECT_NE(seen, link);
+}
+
+// Files written together: none is replaced until every new copy is whole on disk, and a replace that
+// fails after another went through is reported as such.
+TEST_F(AtomicFileTest, FilesWrittenTogetherChangeBothOrSayWhichChanged) {
+    const QString ini = m_dir.filePath(QStringLiteral("sys.ini"));
+    WriteBytes(ini, "old ini");
+    const QVector<files::FileBytes> writes = {{ini, QByteArray(1000, 'i')}, {Target(), m_new}};
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        int replaced;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"nothing wrong", [] {}, 2, ""},
+        // The first copy fits under the limit, the second does not.
+        {"full disk for the second copy", [] {}, 0, "写入 data 失败：文件超过系统允许的大小"},
+        {"second replace fails", [&] {
+             QFile::remove(Target());
+             ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("data/inside")));
+         },
+         1, "无法用新文件替换 data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Target()).removeRecursively();
+        WriteBytes(Target(), m_old);
+        WriteBytes(ini, "old ini");
+        c.fault();
+        const QStringList before = Entries(m_dir.path());
+        int replaced = -1;
+        QString error;
+        bool written;
+        if (std::string(c.name) == "full disk for the second copy") {
+            FileSizeLimit limit(4096);
+            written = files::WriteFilesTogether(writes, &replaced, &error);
+        } else {
+            written = files::WriteFilesTogether(writes, &replaced, &error);
+        }
+        EXPECT_EQ(written, c.replaced == 2);
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_TRUE(*c.told ? error.startsWith(QString::fromUtf8(c.told)) : error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(Bytes(ini), c.replaced >= 1 ? writes[0].bytes : QByteArray("old ini"));
+        if (QFileInfo(Target()).isFile())
+            EXPECT_EQ(Bytes(Target()), c.replaced == 2 ? m_new : m_old);
+        EXPECT_EQ(Entries(m_dir.path()), before) << "a temporary file was left behind";
+    }
+}
+
+// The names of temporary files are recognised exactly as they are made.
+TEST_F(AtomicFileTest, TemporaryFileNamesAreKnownAsMade) {
+    QString target;
+    EXPECT_TRUE(files::IsTemporaryFileName(".sys.mdb.zik0zj.tmp", &target));
+    EXPECT_EQ(target, "sys.mdb");
+    EXPECT_TRUE(files::IsTemporaryFileName(".备份 1.dq.0.tmp-journal", &target));
+    EXPECT_EQ(target, "备份 1.dq");
+    for (const char* name : {".sys.mdb..tmp", "sys.mdb.a.tmp", ".sys.mdb.A.tmp", ".sys.mdb.01.tmp", ".sys.mdb.1z141z4.tmp",
+                             ".sys.mdb.a.tmp~", "..a.tmp", ".sys.mdb.a-b.tmp", ".sys.mdb.a.tmp-wal"})
+        EXPECT_FALSE(files::IsTemporaryFileName(QString::fromUtf8(name))) << name;
+
+    // What a write leaves while it runs carries such a name.
+    const QString ini = m_dir.filePath(QStringLiteral("sys.ini"));
+    QStringList seen;
+    ASSERT_TRUE(files::CopyFileAtomically(Source(), ini, nullptr, [&](const QString& copy, QString*) {
+        seen << QFileInfo(copy).fileName();
+        return true;
+    }));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(files::IsTemporaryFileName(seen[0], &target)) << seen[0].toStdString();
+    EXPECT_EQ(target, "sys.ini");
 }
 
 enum class Operation { Write, Copy };

@@ -1,4 +1,5 @@
 #include "platform/grid/grid_model.h"
+#include "platform/grid/grid_file.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -11,6 +12,8 @@
 
 using grid::Cell;
 using grid::CellType;
+using grid::GridFileReading;
+using grid::ReadGridFile;
 using grid::GridModel;
 
 namespace {
@@ -370,7 +373,7 @@ TEST_F(GridModelFile, RoundTripGivesTheSameGrid) {
     EXPECT_TRUE(bytes.contains(QString("按现行时间").toUtf8())) << "UTF-8 text, not escapes";
 }
 
-TEST_F(GridModelFile, BadFilesAreRefusedAndChangeNothing) {
+TEST_F(GridModelFile, BadFilesAreRefusedByALoadAndReadAsFarAsTheyCanBe) {
     const QJsonObject good = SavedSettingsGrid();
     const auto edited = [&](const std::function<void(QJsonObject&)>& change) {
         QJsonObject root = good;
@@ -423,6 +426,12 @@ TEST_F(GridModelFile, BadFilesAreRefusedAndChangeNothing) {
         {"cell not object", withCell({})},
     };
 
+    // Read in part, the others not at all; a part read keeps every readable cell in its place.
+    const QStringList notReadable = {"empty",          "not json",      "json array",      "no marker",
+                                     "foreign marker", "newer version", "version as text"};
+    // Those that spoil cell (1,1), the start date, alone.
+    const QStringList spoiltStartDate = {"unknown cell type", "impossible date",  "logical as text",
+                                         "text as number",    "empty with value", "cell not object"};
     GridModel model(22, 5);
     FillSettingsGrid(model);
     model.SetCurrentCell(3, 0);
@@ -434,6 +443,22 @@ TEST_F(GridModelFile, BadFilesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(model.LoadFromFile(Path("bad"), &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(Take(model) == before);
+
+        const GridFileReading reading = ReadGridFile(Path("bad"));
+        EXPECT_FALSE(reading.problem.isEmpty());
+        if (notReadable.contains(QString::fromUtf8(name))) {
+            EXPECT_EQ(reading.state, GridFileReading::State::NotReadable);
+            EXPECT_FALSE(reading.content.has_value());
+            continue;
+        }
+        ASSERT_EQ(reading.state, GridFileReading::State::Damaged);
+        GridModel partly(1, 1);
+        partly.SetFileContent(*reading.content);
+        EXPECT_EQ(partly.CellText(22, 0), "高三(9)班");
+        EXPECT_EQ(partly.CellText(2, 2), "pbkdf2$abc");
+        EXPECT_TRUE(partly.CellLogical(21, 4));
+        const bool startDateSpoilt = spoiltStartDate.contains(QString::fromUtf8(name));
+        EXPECT_EQ(partly.CellDate(1, 1), startDateSpoilt ? QDate() : QDate(2017, 9, 4));
     }
     EXPECT_FALSE(model.LoadFromFile(Path("missing")));
     EXPECT_FALSE(model.LoadFromFile(m_dir.path())) << "a folder is not a file";

@@ -1,4 +1,5 @@
 #include "platform/ini/ini_file.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,19 +143,80 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
     EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "甲\\n乙");
 }
 
-TEST_F(IniFileTest, Gb18030FileIsReadAndRewrittenAsUtf8) {
-    // "标题=卫生检查" and "备注=第一行" in GB18030, with Windows line breaks and a comment.
-    WriteBytes("; \xd7\xa2\xca\xcd\r\n[sys]\r\n\xb1\xea\xcc\xe2=\xce\xc0\xc9\xfa\xbc\xec\xb2\xe9\r\n"
-               "\xb1\xb8\xd7\xa2=\xb5\xda\xd2\xbb\xd0\xd0\r\n");
-    EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "卫生检查");
-    EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), "第一行");
+// Each line is decoded on its own, and a write changes the bytes of the lines it writes only.
+TEST_F(IniFileTest, LinesInOtherEncodingsChangeNothingElse) {
+    // "; 注释" in GB18030, as a Windows editor adds it.
+    const QByteArray gbComment = "; \xd7\xa2\xca\xcd";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString heading;
+        QString remarks;
+    };
+    const QByteArray programFile = (ini::EscapedMarker + u'\n').toUtf8() + "[sys]\n" +
+                                   QStringLiteral("标题=实验中学卫生检查\n备注=第一行\\n第二行\nskin=3\n").toUtf8();
+    const std::vector<Case> cases = {
+        {"the program's file and one GB18030 comment line", programFile + gbComment + "\n", "实验中学卫生检查",
+         "第一行\n第二行"},
+        // The mark must come first: the backslash is then read as written.
+        {"GB18030 comment before the section", gbComment + "\n" + programFile, "实验中学卫生检查", "第一行\\n第二行"},
+        // "标题=卫生检查" and "备注=第一行" in GB18030, with Windows line breaks.
+        {"a file of Windows in GB18030",
+         gbComment + "\r\n[sys]\r\n\xb1\xea\xcc\xe2=\xce\xc0\xc9\xfa\xbc\xec\xb2\xe9\r\n"
+                     "\xb1\xb8\xd7\xa2=\xb5\xda\xd2\xbb\xd0\xd0\r\n",
+         "卫生检查", "第一行"},
+        {"UTF-8 with a byte order mark and one GB18030 line",
+         "\xEF\xBB\xBF[sys]\r\n" + QStringLiteral("标题=卫生").toUtf8() + "\r\n" + gbComment + "\r\n" +
+             QStringLiteral("备注=乙").toUtf8() + "\r\n",
+         "卫生", "乙"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(c.file);
+        EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), c.heading);
+        EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), c.remarks);
 
-    ASSERT_TRUE(ini::WriteItem(Path(), "sys", "skin", "12"));
-    const QByteArray bytes = Bytes();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    EXPECT_FALSE(utf8.hasError());
-    EXPECT_EQ(text, "; 注释\r\n[sys]\r\n标题=卫生检查\r\n备注=第一行\r\nskin=12\r\n");
+        // Stored unchanged, the file keeps every byte.
+        ASSERT_TRUE(ini::WriteItems(Path(), "sys", {{"标题", c.heading}, {"备注", c.remarks}}));
+        EXPECT_EQ(Bytes(), c.file);
+
+        // A new heading rewrites its own line only: the foreign line and the others keep their bytes.
+        const QByteArray before = Bytes();
+        ASSERT_TRUE(ini::WriteItem(Path(), "sys", "标题", "新标题"));
+        const QByteArray after = Bytes();
+        EXPECT_TRUE(after.contains(gbComment));
+        EXPECT_TRUE(after.contains(QStringLiteral("标题=新标题").toUtf8()));
+        QList<QByteArray> beforeLines = before.split('\n');
+        QList<QByteArray> afterLines = after.split('\n');
+        ASSERT_EQ(afterLines.size(), beforeLines.size());
+        int changed = 0;
+        for (qsizetype i = 0; i < afterLines.size(); ++i)
+            changed += afterLines[i] != beforeLines[i] ? 1 : 0;
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(ini::ReadItem(Path(), "sys", "备注"), c.remarks);
+        EXPECT_EQ(ini::ReadItem(Path(), "sys", "标题"), "新标题");
+    }
+}
+
+// A sys.ini that exists but cannot be read is never replaced by one that holds only the items written.
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
+    const QByteArray old = "[sys]\nskin=3\n" + QStringLiteral("标题=旧标题\n").toUtf8();
+    WriteBytes(old);
+    const std::optional<QByteArray> told = RunWithUnreadableFile(Path(), [&] {
+        QString error;
+        QString readError;
+        const bool written = ini::WriteItem(Path(), "sys", "skin", "4", &error);
+        const QString read = ini::ReadItems(Path(), &readError).Value("sys", "标题");
+        return (written ? QStringLiteral("written") : error + u'|' + readError + u'|' + read).toUtf8();
+    });
+    ASSERT_TRUE(told.has_value()) << "cannot make a file unreadable here";
+    const QStringList parts = QString::fromUtf8(*told).split(u'|');
+    ASSERT_EQ(parts.size(), 3) << told->toStdString();
+    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("sys.ini 无法读取，为了不丢失其中的其他内容，没有写入。\n"))) << told->toStdString();
+    EXPECT_TRUE(parts[1].startsWith(QStringLiteral("sys.ini 无法读取")));
+    EXPECT_EQ(parts[2], "");
+    EXPECT_EQ(Bytes(), old);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sys.ini"});
 }
 
 TEST_F(IniFileTest, WriteIsAtomicAndFailuresLoseNothing) {
