@@ -69,8 +69,9 @@ public:
             ::close(m_fd);
         if (!m_path.isEmpty()) {
             ::unlink(Native(m_path).constData());
-            // A journal SQLite may have left beside a database copy that was refused.
-            ::unlink(Native(m_path + QStringLiteral("-journal")).constData());
+            // The files SQLite may have left beside a database copy that was refused.
+            for (const char* companion : {"-journal", "-wal", "-shm"})
+                ::unlink(Native(m_path + QLatin1String(companion)).constData());
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -201,6 +202,12 @@ QString SystemErrorText(int errorNumber) {
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     TemporaryFile file(path);
     return file.Create(error) && file.Write(bytes.constData(), bytes.size(), error) && file.Finish(error) &&
+           file.Commit(error);
+}
+
+bool MakeFileAtomically(const QString& target, QString* error, const PrepareCopy& fill) {
+    TemporaryFile file(target);
+    return file.Create(error) && file.Finish(error) && fill(file.Path(), error) && file.SyncAgain(error) &&
            file.Commit(error);
 }
 

@@ -24,6 +24,11 @@ using PrepareCopy = std::function<bool(const QString& temporaryPath, QString* er
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr,
                         const PrepareCopy& prepare = {});
 
+// A file made by fill (a database copy that SQLite writes, say) in place of target: fill gets the path
+// of a new, empty temporary file beside the target; the file is synced after it and renamed over the
+// target only when fill returned true.
+bool MakeFileAtomically(const QString& target, QString* error, const PrepareCopy& fill);
+
 // A Chinese text for a system error number, with the system's own words after it.
 QString SystemErrorText(int errorNumber);
 
