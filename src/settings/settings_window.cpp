@@ -162,9 +162,11 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
         return;
     if (backup == BackupStep::Failed)
         ui::ShowMessage(this, QStringLiteral("数据备份失败，原来的数据仍保留在数据库中。\n") + error);
-    if (!store::IsUsableDatabase(database, &error)) {
+    bool locked = false;
+    if (!store::IsUsableDatabase(database, &error, &locked)) {
         ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error +
-                                  QStringLiteral("\n选择“否”可以用空白数据库重建（原来的数据库会被替换）。"));
+                                  (locked ? QString()
+                                          : QStringLiteral("\n选择“否”可以用空白数据库重建（原来的数据库会被替换）。")));
         return;
     }
     if (!store::BuildTermRecords(database, classes, startDate, weekCount, &error))

@@ -57,7 +57,9 @@ class WriteGuard {
 public:
     bool Take(const QString& databasePath, QString* error) {
         if (!m_connection.Open(databasePath, QString()))
-            return m_connection.LastErrorIsBusy() ? Fail(error, BusyText(databasePath)) : true;
+            return m_connection.LastErrorIsBusy()
+                       ? Fail(error, BusyText(databasePath) + text::SystemWordsLine(m_connection.LastError()))
+                       : true;
         // Fail at once instead of waiting for the writer.
         m_connection.Execute(QStringLiteral("pragma busy_timeout=0"));
         if (!m_connection.Execute(QStringLiteral("begin immediate")))
@@ -79,20 +81,16 @@ private:
     db::Connection m_connection;
 };
 
-// Looks into a private copy's bytes alone: no lock, no journal, no file beside it.
-bool OpenCopyBytes(db::Connection& connection, const QString& copyPath, QString* reason) {
-    return connection.OpenReadOnly(QUrl::fromLocalFile(copyPath).toString(QUrl::FullyEncoded) +
-                                       QStringLiteral("?immutable=1"),
-                                   reason);
-}
-
 // The copy, named as what it was copied from ("所选的文件 a.dq"), must be an inspection database in
-// every page.
-bool CheckInspectionCopy(const QString& copyPath, const QString& what, QString* error) {
+// every page. It is looked into as bytes alone (no lock, no journal, no file made beside it); SQLite's
+// words name the source, not the private copy.
+bool CheckInspectionCopy(const QString& copyPath, const QString& sourcePath, const QString& what, QString* error) {
+    const QString uri = QUrl::fromLocalFile(copyPath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
     db::Connection connection;
     QString reason;
-    if (!OpenCopyBytes(connection, copyPath, &reason))
-        return Fail(error, what + QStringLiteral(" 不是数据库文件或已损坏") + text::SystemWordsLine(reason));
+    if (!connection.OpenReadOnly(uri, &reason))
+        return Fail(error, what + QStringLiteral(" 不是数据库文件或已损坏") +
+                               text::SystemWordsLine(reason.replace(uri, Name(sourcePath))));
     if (!IsSoundInspectionDatabase(connection, &reason))
         return Fail(error, what + QStringLiteral(" ") + reason);
     return true;
@@ -201,17 +199,27 @@ bool IsInspectionDatabase(const QString& path, QString* error) {
     return true;
 }
 
-bool IsUsableDatabase(const QString& databasePath, QString* error) {
+bool IsUsableDatabase(const QString& databasePath, QString* error, bool* locked) {
+    if (locked)
+        *locked = false;
     if (!QFileInfo(databasePath).isFile())
         return Fail(error, QStringLiteral("找不到数据库文件 %1").arg(Name(databasePath)));
     db::Connection connection;
     QString reason;
-    if (!connection.Open(databasePath, QString(), &reason))
-        return Fail(error, (connection.LastErrorIsBusy() ? BusyText(databasePath)
-                                                          : QStringLiteral("无法打开数据库 %1").arg(Name(databasePath))) +
-                               text::SystemWordsLine(reason));
-    if (!IsSoundInspectionDatabase(connection, &reason))
+    if (!connection.Open(databasePath, QString(), &reason)) {
+        if (locked)
+            *locked = connection.LastErrorIsBusy();
+        const QString cause = connection.LastErrorIsBusy() ? BusyText(databasePath)
+                              : connection.LastErrorKind() == db::ErrorKind::Damaged
+                                  ? QStringLiteral("%1 不是数据库文件或已损坏").arg(Name(databasePath))
+                                  : QStringLiteral("无法打开数据库 %1").arg(Name(databasePath));
+        return Fail(error, cause + text::SystemWordsLine(reason));
+    }
+    if (!IsSoundInspectionDatabase(connection, &reason)) {
+        if (locked)
+            *locked = reason.contains(QStringLiteral("其他程序"));
         return Fail(error, Name(databasePath) + QStringLiteral(" ") + reason);
+    }
     return true;
 }
 
@@ -235,7 +243,7 @@ bool SaveDatabaseBackup(const QString& databasePath, const QString& backupPath, 
         if (!SameBytes(databasePath, copyPath, reason))
             return false;
         QString damage;
-        if (!CheckInspectionCopy(copyPath, Name(databasePath), &damage) && sourceDamage)
+        if (!CheckInspectionCopy(copyPath, databasePath, Name(databasePath), &damage) && sourceDamage)
             *sourceDamage = damage;
         return true;
     };
@@ -248,7 +256,7 @@ bool CopyTemplateOverDatabase(const QString& templatePath, const QString& databa
         return Fail(error, QStringLiteral("找不到空白数据库 %1").arg(Name(templatePath)));
     const QString what = QStringLiteral("空白数据库 %1").arg(Name(templatePath));
     const auto prepare = [&](const QString& copyPath, QString* reason) {
-        return CheckInspectionCopy(copyPath, what, reason) && AdoptCopy(copyPath, reason) &&
+        return CheckInspectionCopy(copyPath, templatePath, what, reason) && AdoptCopy(copyPath, reason) &&
                (!fill || fill(copyPath, reason));
     };
     const auto copy = [&](const files::PrepareCopy& ready) {
@@ -266,7 +274,7 @@ bool LoadDatabase(const QString& chosenPath, const QString& databasePath, QStrin
         return true;
     const QString what = QStringLiteral("所选的文件 %1").arg(Name(chosenPath));
     const auto prepare = [&](const QString& copyPath, QString* reason) {
-        return CheckInspectionCopy(copyPath, what, reason) && AdoptCopy(copyPath, reason);
+        return CheckInspectionCopy(copyPath, chosenPath, what, reason) && AdoptCopy(copyPath, reason);
     };
     // The file's bytes alone lack what a database in write-ahead-log mode still keeps in its -wal file.
     const bool throughSqlite = HasWalContent(chosenPath);

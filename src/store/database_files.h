@@ -16,8 +16,9 @@ namespace store {
 bool IsInspectionDatabase(const QString& path, QString* error = nullptr);
 
 // Whether the database can be read and written as an inspection database, opened as every window
-// opens it (a journal left by a crash is played back first).
-bool IsUsableDatabase(const QString& databasePath, QString* error = nullptr);
+// opens it (a journal left by a crash is played back first). locked tells whether the reason is
+// another program holding the file, so that trying again later may succeed.
+bool IsUsableDatabase(const QString& databasePath, QString* error = nullptr, bool* locked = nullptr);
 
 // A byte copy of the database under the backup name, replacing a file of that name; the copy is read
 // back and must equal the database byte for byte. It is made whatever the database holds: when the
