@@ -3,6 +3,7 @@
 #include "platform/text/system_words.h"
 #include "store/database_files.h"
 #include "store/term_build.h"
+#include "support/file_faults.h"
 #include "support/store_faults.h"
 #include "support/work_folder.h"
 
@@ -256,5 +257,32 @@ INSTANTIATE_TEST_SUITE_P(Wal, WalBackupTest,
                          ::testing::Values(WalCase{"HeldOpenByAnotherProgram", false},
                                            WalCase{"CopiedWithItsWalFile", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A backup in write-ahead-log mode is read through a -shm file beside it; where that cannot be made,
+// the load is refused with the reason instead of loading the file without its -wal content.
+TEST_F(BackupLoadFaultsTest, WalBackupThatCannotBeReadWholeIsRefused) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("backups")));
+    const QString chosen = Path(QStringLiteral("backups/copied.dq"));
+    {
+        WalHolder holder(Path("other.dq"), QStringLiteral("戊"));
+        ASSERT_TRUE(holder.Held());
+        ASSERT_TRUE(QFile::copy(Path("other.dq"), chosen));
+        ASSERT_TRUE(QFile::copy(Path("other.dq-wal"), chosen + QStringLiteral("-wal")));
+    }
+    const QByteArray before = Bytes(m_database);
+    // Run as another user where the tests run as root: that user must reach the working folder.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777)));
+    const auto told = RunWithReadOnlyFolder(Path(QStringLiteral("backups")), [&] {
+        QString error;
+        return store::LoadDatabase(chosen, m_database, &error) ? QByteArray("loaded") : error.toUtf8();
+    });
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!told)
+        GTEST_SKIP() << "cannot make a read-only folder here";
+    const QString error = QString::fromUtf8(*told);
+    EXPECT_TRUE(IsChinese(error) && error.contains(QStringLiteral("copied.dq-shm"))) << told->toStdString();
+    EXPECT_EQ(Bytes(m_database), before);
+    EXPECT_FALSE(QFile::exists(chosen + QStringLiteral("-shm")));
+}
 
 } // namespace
