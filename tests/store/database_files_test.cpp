@@ -212,6 +212,7 @@ TEST_P(SchemaTest, LoadAndRebuildAcceptOnlyWhatCannotChangeOrHideScores) {
     if (QByteArray(c.refusal).isEmpty()) {
         ASSERT_TRUE(loaded) << error.toStdString();
         EXPECT_EQ(RecordCount(m_database), 423);
+        EXPECT_TRUE(store::IsUsableDatabase(path, &error)) << error.toStdString();
         EXPECT_TRUE(store::BuildTermRecords(path, {"丁"}, QDate(2018, 3, 5), QStringLiteral("1"), &error))
             << error.toStdString();
         EXPECT_EQ(RecordCount(path), 423 + 8);
@@ -221,6 +222,7 @@ TEST_P(SchemaTest, LoadAndRebuildAcceptOnlyWhatCannotChangeOrHideScores) {
     EXPECT_TRUE(error.contains(QStringLiteral("不是卫生检查数据库"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
     EXPECT_EQ(Bytes(m_database), before);
+    EXPECT_FALSE(store::IsUsableDatabase(path));
     const QByteArray chosen = Bytes(path);
     EXPECT_FALSE(store::BuildTermRecords(path, {"丁"}, QDate(2018, 3, 5), QStringLiteral("1"), &error));
     EXPECT_EQ(Bytes(path), chosen);
