@@ -216,27 +216,39 @@ TEST_F(BackupLoadFaultsTest, BackupOntoAWorkingFileIsRefused) {
     EXPECT_TRUE(store::SaveDatabaseBackup(m_database, sub + QStringLiteral("/sys.mdb")));
 }
 
+enum class WalState {
+    // Another program keeps the backup open; its last change lies in the -wal file alone.
+    HeldOpen,
+    // The backup and its -wal file copied without the -shm file, as a user copies the two files.
+    CopiedWithWalFile,
+    // The other program has closed it: the change is in the file, which still says WAL mode.
+    Closed,
+};
+
 struct WalCase {
     const char* name;
-    // The -wal file copied beside the backup without its -shm file, as a user copies the two files.
-    bool copiedWithoutShm;
+    WalState state;
 };
 
 void PrintTo(const WalCase& c, std::ostream* out) { *out << c.name; }
 
 class WalBackupTest : public BackupLoadFaultsTest, public ::testing::WithParamInterface<WalCase> {};
 
-// A backup left in write-ahead-log mode is loaded with the change committed in its -wal file, into
-// a sys.mdb in the program's own journal mode; the chosen files are only read.
+// A backup left in write-ahead-log mode is loaded with every change committed to it, into a sys.mdb
+// in the program's own journal mode; the chosen files are only read.
 TEST_P(WalBackupTest, LoadTakesEveryCommittedChange) {
     QString chosen = Path("other.dq");
-    WalHolder holder(chosen, QStringLiteral("戊"));
-    ASSERT_TRUE(holder.Held());
-    if (GetParam().copiedWithoutShm) {
+    auto holder = std::make_unique<WalHolder>(chosen, QStringLiteral("戊"));
+    ASSERT_TRUE(holder->Held());
+    if (GetParam().state == WalState::CopiedWithWalFile) {
         const QString copied = Path("copied.dq");
         ASSERT_TRUE(QFile::copy(chosen, copied));
         ASSERT_TRUE(QFile::copy(chosen + QStringLiteral("-wal"), copied + QStringLiteral("-wal")));
         chosen = copied;
+    }
+    if (GetParam().state == WalState::Closed) {
+        holder.reset();
+        ASSERT_EQ(Bytes(chosen).mid(18, 2), QByteArray("\x02\x02", 2));
     }
     const QByteArray file = Bytes(chosen);
     const QByteArray wal = Bytes(chosen + QStringLiteral("-wal"));
@@ -254,8 +266,9 @@ TEST_P(WalBackupTest, LoadTakesEveryCommittedChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wal, WalBackupTest,
-                         ::testing::Values(WalCase{"HeldOpenByAnotherProgram", false},
-                                           WalCase{"CopiedWithItsWalFile", true}),
+                         ::testing::Values(WalCase{"HeldOpenByAnotherProgram", WalState::HeldOpen},
+                                           WalCase{"CopiedWithItsWalFile", WalState::CopiedWithWalFile},
+                                           WalCase{"ClosedInWalMode", WalState::Closed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A backup in write-ahead-log mode is read through a -shm file beside it; where that cannot be made,
