@@ -164,9 +164,13 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
         ui::ShowMessage(this, QStringLiteral("数据备份失败，原来的数据仍保留在数据库中。\n") + error);
     bool locked = false;
     if (!store::IsUsableDatabase(database, &error, &locked)) {
-        ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error +
-                                  (locked ? QString()
-                                          : QStringLiteral("\n选择“否”可以用空白数据库重建（原来的数据库会被替换）。")));
+        // "否" replaces the file without a backup; a locked file is only to be waited for.
+        const QString way = locked ? QString()
+                            : backup == BackupStep::Made
+                                ? QStringLiteral("\n选择“否”可以用空白数据库重建，备份中保留着原来的文件。")
+                                : QStringLiteral("\n选择“否”可以用空白数据库重建，但原来的文件会被替换；"
+                                                 "要保留它，请先选择“是”并保存备份。");
+        ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error + way);
         return;
     }
     if (!store::BuildTermRecords(database, classes, startDate, weekCount, &error))
@@ -211,9 +215,10 @@ SettingsWindow::BackupStep SettingsWindow::OfferDatabaseBackup(const QString& st
         return BackupStep::Failed;
     // The user keeps the damaged file's bytes and goes on; what is wrong with it is said once, here.
     if (!damage.isEmpty())
-        ui::ShowMessage(this, QStringLiteral("原来的数据库有问题，备份 %1 是它按原样复制的副本，与它的每个字节都相同。\n")
-                                      .arg(QFileInfo(backup).fileName()) +
-                                  damage);
+        ui::ShowMessage(this,
+                        QStringLiteral("原来的数据库有问题，备份 %1 是它按原样复制的副本，与它的每个字节都相同。\n")
+                                .arg(QFileInfo(backup).fileName()) +
+                            damage);
     return BackupStep::Made;
 }
 

@@ -31,8 +31,7 @@ bool EnsureAreaSumsIndex(db::Connection& connection, QString* error) {
         return true;
     // Dropping first lets the new index take the old one's pages, so the file grows by the difference.
     return connection.ExecuteInTransaction(
-        {QStringLiteral("DROP INDEX IF EXISTS ") + db::QuoteIdentifier(ClassDateIndexName), AreaSumsIndexSql()},
-        error);
+        {QStringLiteral("DROP INDEX IF EXISTS ") + db::QuoteIdentifier(ClassDateIndexName), AreaSumsIndexSql()}, error);
 }
 
 } // namespace store

@@ -32,7 +32,8 @@ bool SameFile(const QString& a, const QString& b) {
 }
 
 QString BusyText(const QString& databasePath) {
-    return QStringLiteral("数据库 %1 正被其他程序使用（正在写入或被锁住），请关闭该程序或稍后再试").arg(Name(databasePath));
+    return QStringLiteral("数据库 %1 正被其他程序使用（正在写入或被锁住），请关闭该程序或稍后再试")
+        .arg(Name(databasePath));
 }
 
 // Whether the file's header says it is kept in write-ahead-log mode.
@@ -142,7 +143,7 @@ bool CopyCommittedContent(const QString& sourcePath, const QString& copyPath, QS
     if ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY)
         return Fail(error, QStringLiteral("所选的文件 %1 处于预写日志（WAL）方式，读取它需要在它旁边建立 %2，"
                                           "而那个文件夹不能写入。请把 %1 和 %3 复制到可以写入的文件夹后再载入")
-                               .arg(name, name + QStringLiteral("-shm"), name + QStringLiteral("-wal")) +
+                                   .arg(name, name + QStringLiteral("-shm"), name + QStringLiteral("-wal")) +
                                text::SystemWordsLine(words));
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         return Fail(error, QStringLiteral("所选的文件 %1 正被其他程序使用，请关闭该程序或稍后再试").arg(name) +
@@ -159,7 +160,8 @@ bool AdoptCopy(const QString& copyPath, QString* error) {
         QString words;
         if (!connection.Open(copyPath, QString(), &words) ||
             !connection.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, &words))
-            return Fail(error, QStringLiteral("无法把复制出的数据库转成本程序的日志方式") + text::SystemWordsLine(words));
+            return Fail(error,
+                        QStringLiteral("无法把复制出的数据库转成本程序的日志方式") + text::SystemWordsLine(words));
         EnsureAreaSumsIndex(connection);
     }
     if (HasWalHeader(copyPath))
@@ -223,8 +225,7 @@ bool IsUsableDatabase(const QString& databasePath, QString* error, bool* locked)
     return true;
 }
 
-bool SaveDatabaseBackup(const QString& databasePath, const QString& backupPath, QString* error,
-                        QString* sourceDamage) {
+bool SaveDatabaseBackup(const QString& databasePath, const QString& backupPath, QString* error, QString* sourceDamage) {
     if (sourceDamage)
         sourceDamage->clear();
     if (backupPath.isEmpty())

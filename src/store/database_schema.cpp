@@ -76,7 +76,9 @@ bool ForEachRow(sqlite3* handle, const char* sql, const QString& parameter, Take
 bool ReadSchema(sqlite3* handle, QList<SchemaObject>* objects, Failure* failure) {
     return ForEachRow(
         handle, "select type, name, tbl_name, coalesce(sql, '') from sqlite_master", QString(),
-        [objects](sqlite3_stmt* row) { objects->append({Text(row, 0), Text(row, 1), Text(row, 2), Text(row, 3)}); },
+        [objects](sqlite3_stmt* row) {
+            objects->append({Text(row, 0), Text(row, 1), Text(row, 2), Text(row, 3)});
+        },
         failure);
 }
 
@@ -86,8 +88,13 @@ bool ReadColumns(sqlite3* handle, QList<ColumnShape>* columns, Failure* failure)
         handle, "select name, type, \"notnull\", coalesce(dflt_value, ''), pk, hidden from pragma_table_xinfo(?)",
         InspectionTable,
         [&](sqlite3_stmt* row) {
-            ColumnShape column{Text(row, 0), Text(row, 1).toLower(), QString(), Text(row, 3),
-                               sqlite3_column_int(row, 2) != 0, sqlite3_column_int(row, 4), sqlite3_column_int(row, 5)};
+            ColumnShape column{Text(row, 0),
+                               Text(row, 1).toLower(),
+                               QString(),
+                               Text(row, 3),
+                               sqlite3_column_int(row, 2) != 0,
+                               sqlite3_column_int(row, 4),
+                               sqlite3_column_int(row, 5)};
             const char* collation = nullptr;
             if (sqlite3_table_column_metadata(handle, "main", table.constData(), column.name.toUtf8().constData(),
                                               nullptr, &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -226,8 +233,8 @@ bool IsSoundInspectionDatabase(db::Connection& connection, QString* error) {
     QStringList problems;
     Failure failure;
     if (!ForEachRow(
-            connection.Handle(), "pragma quick_check", QString(),
-            [&](sqlite3_stmt* row) { problems << Text(row, 0); }, &failure))
+            connection.Handle(), "pragma quick_check", QString(), [&](sqlite3_stmt* row) { problems << Text(row, 0); },
+            &failure))
         return Fail(error, Unreadable(failure));
     if (problems == QStringList{QStringLiteral("ok")})
         return true;

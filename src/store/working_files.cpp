@@ -36,9 +36,9 @@ QString WouldCreate(const QString& path) {
 } // namespace
 
 QStringList WorkingFileNames() {
-    return {QStringLiteral("sys.mdb"), QStringLiteral("sys.mdb-journal"), QStringLiteral("sys.mdb-wal"),
-            QStringLiteral("sys.mdb-shm"), QStringLiteral("sys.dat"), QStringLiteral("data"),
-            QStringLiteral("sys.ini"), QStringLiteral("sys.lock")};
+    return {QStringLiteral("sys.mdb"),     QStringLiteral("sys.mdb-journal"), QStringLiteral("sys.mdb-wal"),
+            QStringLiteral("sys.mdb-shm"), QStringLiteral("sys.dat"),         QStringLiteral("data"),
+            QStringLiteral("sys.ini"),     QStringLiteral("sys.lock")};
 }
 
 QString RefusedBackupTarget(const QString& workingFolder, const QString& path) {

@@ -72,8 +72,8 @@ private slots:
     void backupKeepsTheDamagedFileOrTellsTheLock_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("button");
-        for (const char* fault : {"page overwritten", "first table page damaged", "file cut short", "exclusive lock",
-                                  "WAL held open"}) {
+        for (const char* fault :
+             {"page overwritten", "first table page damaged", "file cut short", "exclusive lock", "WAL held open"}) {
             for (const char* button : {"load", "rebuild Yes"})
                 QTest::addRow("%s, %s", button, fault) << QString::fromUtf8(fault) << QString::fromUtf8(button);
         }
@@ -173,7 +173,8 @@ private slots:
             ui::Script::QueueFileName(m_folder->File(QStringLiteral("other.dq")));
             Click(button == "load" ? "按钮7" : "按钮5");
             const QString told = ui::Script::Asked().last();
-            QVERIFY2(told.startsWith(QStringLiteral("备份没有保存，数据库未")) && told.contains(target), qPrintable(told));
+            QVERIFY2(told.startsWith(QStringLiteral("备份没有保存，数据库未")) && told.contains(target),
+                     qPrintable(told));
             QVERIFY(IsChineseBody(told));
             // Nothing goes further: no open dialog, no build.
             QCOMPARE(ui::Script::PendingCount(), 1);

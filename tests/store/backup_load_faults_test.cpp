@@ -74,8 +74,7 @@ protected:
     }
 
     // The names of the files that were added, removed or changed since before.
-    std::string ChangedSince(const std::map<QString, QByteArray>& before,
-                             const QStringList& expected = {}) const {
+    std::string ChangedSince(const std::map<QString, QByteArray>& before, const QStringList& expected = {}) const {
         const std::map<QString, QByteArray> now = Files();
         QStringList changed;
         for (const auto& [name, bytes] : now) {
@@ -180,7 +179,8 @@ TEST_F(BackupLoadFaultsTest, LoadRefusesACopyWhosePagesFailTheCheck) {
     const QByteArray before = Bytes(m_database);
     QString error;
     EXPECT_FALSE(store::LoadDatabase(damaged, m_database, &error));
-    EXPECT_TRUE(text::ChinesePart(error).startsWith(QStringLiteral("所选的文件 damaged.dq 已损坏"))) << error.toStdString();
+    EXPECT_TRUE(text::ChinesePart(error).startsWith(QStringLiteral("所选的文件 damaged.dq 已损坏")))
+        << error.toStdString();
     EXPECT_FALSE(text::SystemWordsPart(error).isEmpty());
     EXPECT_EQ(Bytes(m_database), before);
 }

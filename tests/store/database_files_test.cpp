@@ -228,9 +228,10 @@ TEST_P(SchemaTest, LoadAndRebuildAcceptOnlyWhatCannotChangeOrHideScores) {
     EXPECT_EQ(Bytes(path), chosen);
 }
 
-const char* const AllColumns = "日期 DATE TEXT, 班级 TEXT, 地面男 REAL, 走廊男 REAL, 被子男 REAL, 盆鞋男 REAL, 纪男 REAL, "
-                               "地面女 REAL, 走廊女 REAL, 被子女 REAL, 盆鞋女 REAL, 纪女 REAL, 地面教 REAL, "
-                               "走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL";
+const char* const AllColumns =
+    "日期 DATE TEXT, 班级 TEXT, 地面男 REAL, 走廊男 REAL, 被子男 REAL, 盆鞋男 REAL, 纪男 REAL, "
+    "地面女 REAL, 走廊女 REAL, 被子女 REAL, 盆鞋女 REAL, 纪女 REAL, 地面教 REAL, "
+    "走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL";
 
 // The table replaced by one made with the given CREATE TABLE text, its records kept.
 std::string Rebuilt(const std::string& create) {
@@ -262,20 +263,22 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaCase{"DateIndexDropped", "drop index 卫生_日期;", ""},
         SchemaCase{"FurtherColumn", "alter table 卫生 add column 备注 TEXT;", ""},
         SchemaCase{"Statistics", "analyze;", ""},
-        SchemaCase{"View", "create table t as select * from 卫生; drop table 卫生; create view 卫生 as select * from t;",
+        SchemaCase{"View",
+                   "create table t as select * from 卫生; drop table 卫生; create view 卫生 as select * from t;",
                    "视图"},
         SchemaCase{"Trigger", "create trigger wipe after update on 卫生 begin delete from 卫生; end;", "触发器"},
         SchemaCase{"TriggerOnOtherTable",
                    "create table 其他 (x); create trigger wipe after insert on 其他 begin delete from 卫生; end;",
                    "触发器"},
         SchemaCase{"OtherView", "create view 全部 as select * from 卫生;", "视图"},
-        SchemaCase{"NoTable", "drop table 卫生;", "没有表"},
-        SchemaCase{"VirtualTable", Virtual.c_str(), "虚拟表"},
+        SchemaCase{"NoTable", "drop table 卫生;", "没有表"}, SchemaCase{"VirtualTable", Virtual.c_str(), "虚拟表"},
         SchemaCase{"WithoutRowid", WithoutRowid.c_str(), "WITHOUT ROWID"},
         SchemaCase{"Check", Checked.c_str(), "检查条件"},
         SchemaCase{"UniqueIndex", "create unique index 唯一 on 卫生 (班级, 日期);", "唯一索引"},
         SchemaCase{"RenamedColumn", "alter table 卫生 rename column 门窗 to 窗户;", "缺少列“门窗”"},
-        SchemaCase{"DroppedColumn", "drop index 卫生_日期; drop index 卫生_班级_日期_得分; alter table 卫生 drop column 日期;", "缺少列“日期”"},
+        SchemaCase{"DroppedColumn",
+                   "drop index 卫生_日期; drop index 卫生_班级_日期_得分; alter table 卫生 drop column 日期;",
+                   "缺少列“日期”"},
         SchemaCase{"ClassNamesWithoutCase", Collated.c_str(), "列“班级”"},
         SchemaCase{"ScoreDefault", Defaulted.c_str(), "列“地面男”"}),
     [](const auto& info) { return std::string(info.param.name); });
