@@ -57,20 +57,23 @@ bool HasWalContent(const QString& path) {
 class WriteGuard {
 public:
     bool Take(const QString& databasePath, QString* error) {
-        if (!m_connection.Open(databasePath, QString()))
-            return m_connection.LastErrorIsBusy()
-                       ? Fail(error, BusyText(databasePath) + text::SystemWordsLine(m_connection.LastError()))
-                       : true;
-        // Fail at once instead of waiting for the writer.
-        m_connection.Execute(QStringLiteral("pragma busy_timeout=0"));
-        if (!m_connection.Execute(QStringLiteral("begin immediate")))
-            return Fail(error, BusyText(databasePath) + text::SystemWordsLine(m_connection.LastError()));
-        // Another program that keeps the file open in write-ahead-log mode has part of it in the -wal
-        // file: neither a byte copy of the file nor a file put in its place would be the whole database.
+        if (!m_connection.Open(databasePath, QString())) {
+            if (m_connection.LastErrorIsBusy())
+                return Fail(error, BusyText(databasePath) + text::SystemWordsLine(m_connection.LastError()));
+        } else {
+            // Fail at once instead of waiting for the writer.
+            m_connection.Execute(QStringLiteral("pragma busy_timeout=0"));
+            if (!m_connection.Execute(QStringLiteral("begin immediate")))
+                return Fail(error, BusyText(databasePath) + text::SystemWordsLine(m_connection.LastError()));
+        }
+        // Opening turns the file to the program's journal mode; where it could not, part of the
+        // database lies in the -wal file, and neither a byte copy of the file nor a file put in its
+        // place would be the whole database.
         if (HasWalContent(databasePath))
-            return Fail(error, QStringLiteral("数据库 %1 正被其他程序以预写日志（WAL）方式打开，部分数据还在 %2 中。"
-                                              "请关闭该程序后再试")
-                                   .arg(Name(databasePath), Name(databasePath + QStringLiteral("-wal"))));
+            return Fail(error,
+                        QStringLiteral("数据库 %1 处于预写日志（WAL）方式，部分数据还在 %2 中，现在无法完整复制或替换。"
+                                       "请关闭使用它的程序后再试")
+                            .arg(Name(databasePath), Name(databasePath + QStringLiteral("-wal"))));
         return true;
     }
     ~WriteGuard() {
@@ -170,19 +173,21 @@ bool AdoptCopy(const QString& copyPath, QString* error) {
 }
 
 // Puts the file made by make (a copy of the source, checked as an inspection database) in place of the
-// database. A journal beside the old database is stale once the guard holds its lock: left there, it
-// would be played into the new file.
+// database. Journal files beside the old database are stale once the guard holds it: left there, SQLite
+// would play them into the new file.
 bool ReplaceDatabase(const QString& databasePath, const std::function<bool(const files::PrepareCopy&)>& make,
                      const files::PrepareCopy& prepare, QString* error) {
     WriteGuard guard;
     if (!guard.Take(databasePath, error))
         return false;
-    const QString journal = databasePath + QStringLiteral("-journal");
     return make([&](const QString& copyPath, QString* reason) {
         if (!prepare(copyPath, reason))
             return false;
-        if (QFileInfo::exists(journal) && !QFile::remove(journal))
-            return Fail(reason, QStringLiteral("无法删除旧的日志文件 %1").arg(Name(journal)));
+        for (const char* companion : {"-journal", "-wal", "-shm"}) {
+            const QString stale = databasePath + QLatin1String(companion);
+            if (QFileInfo::exists(stale) && !QFile::remove(stale))
+                return Fail(reason, QStringLiteral("无法删除旧的日志文件 %1").arg(Name(stale)));
+        }
         return true;
     });
 }
