@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -57,6 +56,7 @@ bool HasWalContent(const QString& path) {
 class WriteGuard {
 public:
     bool Take(const QString& databasePath, QString* error) {
+        m_path = databasePath;
         if (!m_connection.Open(databasePath, QString())) {
             if (m_connection.LastErrorIsBusy())
                 return Fail(error, BusyText(databasePath) + text::SystemWordsLine(m_connection.LastError()));
@@ -81,20 +81,29 @@ public:
             m_connection.Execute(QStringLiteral("rollback"));
     }
 
+    // What is wrong with the database held, in Chinese after its name; empty when it is a sound
+    // inspection database.
+    QString Damage() {
+        QString reason;
+        if (!m_connection.IsOpen())
+            return QStringLiteral("%1 不是数据库文件或已损坏").arg(Name(m_path)) +
+                   text::SystemWordsLine(m_connection.LastError());
+        return IsSoundInspectionDatabase(m_connection, &reason) ? QString() : Name(m_path) + u' ' + reason;
+    }
+
 private:
+    QString m_path;
     db::Connection m_connection;
 };
 
 // The copy, named as what it was copied from ("所选的文件 a.dq"), must be an inspection database in
-// every page. It is looked into as bytes alone (no lock, no journal, no file made beside it); SQLite's
-// words name the source, not the private copy.
+// every page. SQLite's words name the source, not the private copy.
 bool CheckInspectionCopy(const QString& copyPath, const QString& sourcePath, const QString& what, QString* error) {
-    const QString uri = QUrl::fromLocalFile(copyPath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
     db::Connection connection;
     QString reason;
-    if (!connection.OpenReadOnly(uri, &reason))
+    if (!connection.OpenReadOnly(copyPath, &reason))
         return Fail(error, what + QStringLiteral(" 不是数据库文件或已损坏") +
-                               text::SystemWordsLine(reason.replace(uri, Name(sourcePath))));
+                               text::SystemWordsLine(reason.replace(copyPath, Name(sourcePath))));
     if (!IsSoundInspectionDatabase(connection, &reason))
         return Fail(error, what + QStringLiteral(" ") + reason);
     return true;
@@ -155,9 +164,11 @@ bool CopyCommittedContent(const QString& sourcePath, const QString& copyPath, QS
                            text::SystemWordsLine(words));
 }
 
-// The copy in the program's own journal mode, so that the file alone is the whole database, and with
-// the reports' index. The index only speeds the reports up: a copy that cannot take it stays as it is.
-bool AdoptCopy(const QString& copyPath, QString* error) {
+// A copy whose header says write-ahead-log mode turned to the program's own journal mode, so that the
+// file alone is the whole database (SQLite removes the files it made beside it on the way).
+bool ToRollbackJournal(const QString& copyPath, QString* error) {
+    if (!HasWalHeader(copyPath))
+        return true;
     {
         db::Connection connection;
         QString words;
@@ -165,10 +176,16 @@ bool AdoptCopy(const QString& copyPath, QString* error) {
             !connection.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, &words))
             return Fail(error,
                         QStringLiteral("无法把复制出的数据库转成本程序的日志方式") + text::SystemWordsLine(words));
-        EnsureAreaSumsIndex(connection);
     }
-    if (HasWalHeader(copyPath))
-        return Fail(error, QStringLiteral("无法把复制出的数据库转成本程序的日志方式"));
+    return !HasWalHeader(copyPath) || Fail(error, QStringLiteral("无法把复制出的数据库转成本程序的日志方式"));
+}
+
+// The reports' index in a copy made before it. It only speeds the reports up: a copy that cannot take
+// it is kept as it is.
+bool AddAreaSumsIndex(const QString& copyPath) {
+    db::Connection connection;
+    if (connection.Open(copyPath, QString()))
+        EnsureAreaSumsIndex(connection);
     return true;
 }
 
@@ -246,14 +263,13 @@ bool SaveDatabaseBackup(const QString& databasePath, const QString& backupPath, 
     // The backup keeps the database whatever its state; a damaged one is told, not refused, so that the
     // user keeps its bytes before anything replaces it.
     const auto verify = [&](const QString& copyPath, QString* reason) {
-        if (!SameBytes(databasePath, copyPath, reason))
-            return false;
-        QString damage;
-        if (!CheckInspectionCopy(copyPath, databasePath, Name(databasePath), &damage) && sourceDamage)
-            *sourceDamage = damage;
-        return true;
+        return SameBytes(databasePath, copyPath, reason);
     };
-    return files::CopyFileAtomically(databasePath, backupPath, error, verify);
+    if (!files::CopyFileAtomically(databasePath, backupPath, error, verify))
+        return false;
+    if (sourceDamage)
+        *sourceDamage = guard.Damage();
+    return true;
 }
 
 bool CopyTemplateOverDatabase(const QString& templatePath, const QString& databasePath, QString* error,
@@ -262,7 +278,7 @@ bool CopyTemplateOverDatabase(const QString& templatePath, const QString& databa
         return Fail(error, QStringLiteral("找不到空白数据库 %1").arg(Name(templatePath)));
     const QString what = QStringLiteral("空白数据库 %1").arg(Name(templatePath));
     const auto prepare = [&](const QString& copyPath, QString* reason) {
-        return CheckInspectionCopy(copyPath, templatePath, what, reason) && AdoptCopy(copyPath, reason) &&
+        return ToRollbackJournal(copyPath, reason) && CheckInspectionCopy(copyPath, templatePath, what, reason) &&
                (!fill || fill(copyPath, reason));
     };
     const auto copy = [&](const files::PrepareCopy& ready) {
@@ -280,7 +296,8 @@ bool LoadDatabase(const QString& chosenPath, const QString& databasePath, QStrin
         return true;
     const QString what = QStringLiteral("所选的文件 %1").arg(Name(chosenPath));
     const auto prepare = [&](const QString& copyPath, QString* reason) {
-        return CheckInspectionCopy(copyPath, chosenPath, what, reason) && AdoptCopy(copyPath, reason);
+        return ToRollbackJournal(copyPath, reason) && CheckInspectionCopy(copyPath, chosenPath, what, reason) &&
+               AddAreaSumsIndex(copyPath);
     };
     // The file's bytes alone lack what a database in write-ahead-log mode still keeps in its -wal file.
     const bool throughSqlite = HasWalContent(chosenPath);
