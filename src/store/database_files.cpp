@@ -240,6 +240,7 @@ bool IsUsableDatabase(const QString& databasePath, QString* error, bool* locked)
         return Fail(error, cause + text::SystemWordsLine(reason));
     }
     if (!IsSoundInspectionDatabase(connection, &reason)) {
+        // The check names a lock held by another program in these words (database_schema.h).
         if (locked)
             *locked = reason.contains(QStringLiteral("其他程序"));
         return Fail(error, Name(databasePath) + QStringLiteral(" ") + reason);

@@ -15,7 +15,8 @@ class Connection;
 namespace store {
 
 // Checks the database open on connection. error receives a Chinese text that follows the file's name
-// ("不是卫生检查数据库（…）", "已损坏，无法读取"), with SQLite's own words on a marked line where it has any.
+// ("不是卫生检查数据库（…）", "已损坏，无法读取", "正被其他程序使用，现在无法读取"), with SQLite's own words on
+// a marked line where it has any.
 bool HasInspectionSchema(db::Connection& connection, QString* error = nullptr);
 // The schema check and SQLite's quick check of every page ("已损坏（…）" when it finds an error).
 bool IsSoundInspectionDatabase(db::Connection& connection, QString* error = nullptr);
