@@ -15,8 +15,9 @@ bool IsWrittenByProgram(const QString& fileName);
 QString KeptAsideName(const QString& fileName, const QDateTime& when);
 
 // Removes from folder the temporary files that a write of one of the files above leaves when it is cut
-// short (".sys.mdb.k3x9a.tmp", with "-journal" too), and nothing else: no other hidden file, no look-alike
-// of another name, no folder or link. Gives how many were removed. Only for a folder whose lock is held.
+// short (".sys.mdb.k3x9a.tmp", with the journal or WAL files SQLite may leave beside it), and nothing
+// else: no other hidden file, no look-alike of another name, no folder or link. Gives how many were
+// removed. Only for a folder whose lock is held.
 int RemoveLeftoverTemporaryFiles(const QString& folder);
 
 } // namespace working_files

@@ -17,9 +17,11 @@
 #include "settings/skin_number_box.h"
 #include "store/database_files.h"
 #include "store/term_build.h"
+#include "store/backup_target.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,25 +192,46 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
             ui::ShowMessage(this, QStringLiteral("数据库未重建，原来的数据没有改变。\n") + error);
         return;
     }
-    // Keeping the old data needs a database to keep them in.
-    if (!store::IsUsableDatabase(database, &error)) {
+    // Keeping the old data needs a database to keep them in; without one there is nothing to back up.
+    if (!QFileInfo(database).isFile()) {
+        store::IsUsableDatabase(database, &error);
         ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error +
                                   QStringLiteral("\n选择“否”可以用空白数据库重建。"));
         return;
     }
-    // The old records stay whatever the backup does, so the build goes on after a failed copy.
-    if (!OfferDatabaseBackup(&error))
+    // The old records stay whatever the backup does, so the build goes on after a failed copy; a name
+    // that would overwrite one of the program's own files stops everything.
+    const BackupStep backup = OfferDatabaseBackup(QStringLiteral("数据库未重建"), &error);
+    if (backup == BackupStep::Refused)
+        return;
+    if (backup == BackupStep::Failed)
         ui::ShowMessage(this, QStringLiteral("数据备份失败，原来的数据仍保留在数据库中。\n") + error);
+    bool locked = false;
+    if (!store::IsUsableDatabase(database, &error, &locked)) {
+        // "否" replaces the file without a backup; a locked file is only to be waited for.
+        const QString way = locked ? QString()
+                            : backup == BackupStep::Made
+                                ? QStringLiteral("\n选择“否”可以用空白数据库重建，备份中保留着原来的文件。")
+                                : QStringLiteral("\n选择“否”可以用空白数据库重建，但原来的文件会被替换；"
+                                                 "要保留它，请先选择“是”并保存备份。");
+        ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error + way);
+        return;
+    }
     if (!store::BuildTermRecords(database, classes, startDate, weekCount, &error))
         ui::ShowMessage(this, QStringLiteral("数据库重建失败，未添加任何记录。\n") + error);
 }
 
 void SettingsWindow::OnLoadDatabaseClicked() {
     QString error;
-    if (ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNo) == ui::Answer::Yes &&
-        !OfferDatabaseBackup(&error)) {
-        ui::ShowMessage(this, QStringLiteral("数据备份失败，数据库未载入。\n") + error);
-        return;
+    if (ui::AskMessage(this, QStringLiteral("是否保存原来的数据！！"), ui::Buttons::YesNo) == ui::Answer::Yes) {
+        // Without the backup that was asked for, the database is not replaced.
+        const BackupStep backup = OfferDatabaseBackup(QStringLiteral("数据库未载入"), &error);
+        if (backup == BackupStep::Refused)
+            return;
+        if (backup == BackupStep::Failed) {
+            ui::ShowMessage(this, QStringLiteral("数据备份失败，数据库未载入。\n") + error);
+            return;
+        }
     }
     const QString chosen = ui::AskOpenFileName(this);
     if (chosen.isEmpty()) {
@@ -220,10 +243,27 @@ void SettingsWindow::OnLoadDatabaseClicked() {
     ui::ShowMessage(this, loaded ? QStringLiteral("载入成功！！！") : QStringLiteral("载入失败！！！\n") + error);
 }
 
-bool SettingsWindow::OfferDatabaseBackup(QString* error) {
+SettingsWindow::BackupStep SettingsWindow::OfferDatabaseBackup(const QString& stopped, QString* error) {
     const QString backup = ui::AskSaveFileName(this);
     // A cancelled dialog makes no backup, and that is no failure.
-    return backup.isEmpty() || store::SaveDatabaseBackup(DataFile(QStringLiteral("sys.mdb")), backup, error);
+    if (backup.isEmpty())
+        return BackupStep::NotMade;
+    const QString database = DataFile(QStringLiteral("sys.mdb"));
+    const QString refused = store::RefusedBackupTarget(QFileInfo(database).absolutePath(), backup);
+    if (!refused.isEmpty()) {
+        ui::ShowMessage(this, QStringLiteral("备份没有保存，%1。\n").arg(stopped) + refused);
+        return BackupStep::Refused;
+    }
+    QString damage;
+    if (!store::SaveDatabaseBackup(database, backup, error, &damage))
+        return BackupStep::Failed;
+    // The user keeps the damaged file's bytes and goes on; what is wrong with it is said once, here.
+    if (!damage.isEmpty())
+        ui::ShowMessage(this,
+                        QStringLiteral("原来的数据库有问题，备份 %1 是它按原样复制的副本，与它的每个字节都相同。\n")
+                                .arg(QFileInfo(backup).fileName()) +
+                            damage);
+    return BackupStep::Made;
 }
 
 void SettingsWindow::OnAddRowClicked() { m_gridModel->InsertRow(); }

@@ -54,9 +54,19 @@ protected:
 
 private:
     void BuildUnits();
-    // The save dialog and a copy of sys.mdb under the chosen name; false, with the reason in error,
-    // only when a chosen copy failed.
-    bool OfferDatabaseBackup(QString* error);
+    enum class BackupStep {
+        // The save dialog was cancelled.
+        NotMade,
+        Made,
+        // The copy failed; error says why.
+        Failed,
+        // The chosen name is one of the program's own files: told here, and the step goes no further.
+        Refused,
+    };
+    // The save dialog and a byte copy of sys.mdb under the chosen name. Tells the refused name
+    // (stopped says what was not done) and a damaged sys.mdb that was copied as it is; the caller tells
+    // a failure.
+    BackupStep OfferDatabaseBackup(const QString& stopped, QString* error);
     // A data that was not read whole is kept aside under another name, and both files' read problems told.
     void TellReadProblems();
 

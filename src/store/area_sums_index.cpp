@@ -30,20 +30,8 @@ bool EnsureAreaSumsIndex(db::Connection& connection, QString* error) {
     if (!found.isEmpty())
         return true;
     // Dropping first lets the new index take the old one's pages, so the file grows by the difference.
-    QString failure;
-    const bool ok =
-        connection.Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, &failure) &&
-        connection.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + db::QuoteIdentifier(ClassDateIndexName), {},
-                           &failure) &&
-        connection.Execute(AreaSumsIndexSql(), {}, &failure) &&
-        connection.Execute(QStringLiteral("COMMIT"), {}, &failure);
-    if (!ok) {
-        if (connection.InTransaction())
-            connection.Execute(QStringLiteral("ROLLBACK"));
-        if (error)
-            *error = failure;
-    }
-    return ok;
+    return connection.ExecuteInTransaction(
+        {QStringLiteral("DROP INDEX IF EXISTS ") + db::QuoteIdentifier(ClassDateIndexName), AreaSumsIndexSql()}, error);
 }
 
 } // namespace store

@@ -6,15 +6,19 @@ namespace db {
 class Connection;
 }
 
-// What makes a file an inspection database: exactly the tables and indexes that the blank template
-// creates (src/resources/schema.sql), or that of an earlier build, so table 卫生 is a table (not a view) with the
-// eighteen columns, with no trigger, view or other table beside it, and pages that pass SQLite's check.
+// What makes a file an inspection database: nothing in it can change or hide the stored scores. Table
+// 卫生 is an ordinary table with rowids (records come back in the order they were added) holding the
+// eighteen columns as the blank template (src/resources/schema.sql) makes them: same declared type, no
+// default, no collation, no constraint. The file has no trigger, no view, no check on 卫生 and no
+// unique index on it. Other indexes, other tables and further columns are harmless: the program
+// relies on no index and reads nothing else.
 namespace store {
 
-// Checks the database open on connection. error receives a Chinese text naming what differs, with
-// SQLite's own words on a second line where it has any.
+// Checks the database open on connection. error receives a Chinese text that follows the file's name
+// ("不是卫生检查数据库（…）", "已损坏，无法读取", "正被其他程序使用，现在无法读取"), with SQLite's own words on
+// a marked line where it has any.
 bool HasInspectionSchema(db::Connection& connection, QString* error = nullptr);
-// The schema check and SQLite's quick check of every page.
+// The schema check and SQLite's quick check of every page ("已损坏（…）" when it finds an error).
 bool IsSoundInspectionDatabase(db::Connection& connection, QString* error = nullptr);
 
 } // namespace store

@@ -316,8 +316,14 @@ TEST_F(WorkingFolderLockTest, WritePastTheFileSizeLimitIsToldNotAKill) {
 // At start, once the lock is held, the temporary files of writes cut short are removed; nothing else is,
 // and a start that is refused removes nothing.
 TEST_F(WorkingFolderLockTest, LeftOverTemporaryFilesAreRemovedAtStart) {
-    const QStringList leftOver = {".sys.mdb.1x2b3c.tmp",  ".sys.mdb.1x2b3c.tmp-journal", ".data.zzzzzz.tmp",
-                                  ".sys.ini.0.tmp",       ".备份.dq.3j9q1.tmp",           ".old.DQ.k.tmp-journal",
+    const QStringList leftOver = {".sys.mdb.1x2b3c.tmp",
+                                  ".sys.mdb.1x2b3c.tmp-journal",
+                                  ".sys.mdb.1x2b3c.tmp-wal",
+                                  ".sys.mdb.1x2b3c.tmp-shm",
+                                  ".data.zzzzzz.tmp",
+                                  ".sys.ini.0.tmp",
+                                  ".备份.dq.3j9q1.tmp",
+                                  ".old.DQ.k.tmp-journal",
                                   ".data.damaged-20170904-081500.a1.tmp"};
     const QStringList kept = {".sys.mdb.tmp",      ".data.1X2B.tmp", ".sys.ini.-1.tmp",     ".notes.txt.abc.tmp",
                               ".data.abc.tmp.bak", "data.abc.tmp",   ".data.1z141z4.tmp",   ".sys.mdb.00a.tmp",

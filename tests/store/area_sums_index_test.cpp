@@ -57,6 +57,12 @@ protected:
         ASSERT_TRUE(InsertInspectionRows(m_path, QStringLiteral("一班"), QDate(2016, 9, 5), 8));
     }
 
+    QByteArray Bytes() const {
+        QFile file(m_path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -99,18 +105,13 @@ TEST_F(AreaSumsIndexTest, OlderDatabaseIsAnInspectionDatabaseAndALoadGivesItTheI
 
 TEST_F(AreaSumsIndexTest, DatabaseThatHasTheIndexIsLeftByteForByte) {
     ASSERT_TRUE(store::BuildTermRecords(m_path, {QStringLiteral("一班")}, QDate(2016, 9, 5), QStringLiteral("1")));
-    const auto bytes = [this] {
-        QFile file(m_path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    };
-    const QByteArray before = bytes();
+    const QByteArray before = Bytes();
     db::Connection connection;
     ASSERT_TRUE(connection.Open(m_path, QString()));
     QString error;
     EXPECT_TRUE(store::EnsureAreaSumsIndex(connection, &error)) << error.toStdString();
     connection.Close();
-    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(AreaSumsIndexTest, FailureLeavesTheOlderDatabaseAsItWas) {
@@ -129,6 +130,24 @@ TEST_F(AreaSumsIndexTest, FailureLeavesTheOlderDatabaseAsItWas) {
     const auto indexes = Indexes(m_path);
     EXPECT_EQ(indexes.count(store::AreaSumsIndexName), 0u);
     EXPECT_EQ(indexes.count(store::ClassDateIndexName), 1u);
+}
+
+TEST_F(AreaSumsIndexTest, IndexThatDoesNotFitAfterTheDropLeavesTheFileAsItWas) {
+    MakeOlderDatabase();
+    ASSERT_TRUE(InsertInspectionRows(m_path, QStringLiteral("二班"), QDate(2016, 9, 5), 3000));
+    const QByteArray before = Bytes();
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(m_path, QString()));
+    // A full disk: the file may not grow, so the new index fails once the old one is dropped.
+    ASSERT_TRUE(connection.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(before.size() / 4096)));
+    QString error;
+    EXPECT_FALSE(store::EnsureAreaSumsIndex(connection, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(connection.InTransaction());
+    connection.Close();
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Indexes(m_path).count(store::ClassDateIndexName), 1u);
+    EXPECT_TRUE(store::IsInspectionDatabase(m_path, &error)) << error.toStdString();
 }
 
 } // namespace

@@ -190,36 +190,98 @@ TEST_F(DatabaseFilesTest, RefusedWhileAnotherConnectionIsWritingTheFile) {
     sqlite3_close(writer);
 }
 
-// Everything but the template's own schema is refused, and sys.mdb stays byte for byte.
-TEST_F(DatabaseFilesTest, LoadAcceptsOnlyTheTemplatesSchema) {
-    const std::pair<const char*, const char*> hostile[] = {
-        {"view.dq", "create table t as select * from 卫生; drop table 卫生; create view 卫生 as select * from t;"},
-        {"trigger.dq", "create trigger wipe after update on 卫生 begin delete from 卫生; end;"},
-        {"extra_view.dq", "create view 全部 as select * from 卫生;"},
-        {"extra_table.dq", "create table 其他 (x);"},
-        {"missing_index.dq", "drop index 卫生_日期;"},
-        {"unique_index.dq", "create unique index 唯一 on 卫生 (班级, 日期);"},
-        {"extra_column.dq", "alter table 卫生 add column 备注 TEXT;"},
-        {"check.dq",
-         "drop table 卫生; create table 卫生 (日期 DATE TEXT, 班级 TEXT, 地面男 REAL CHECK (地面男 < 0), "
-         "走廊男 REAL, 被子男 REAL, 盆鞋男 REAL, 纪男 REAL, 地面女 REAL, 走廊女 REAL, 被子女 REAL, "
-         "盆鞋女 REAL, 纪女 REAL, 地面教 REAL, 走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL);"
-         "create index 卫生_日期 on 卫生 (日期); create index 卫生_班级_日期 on 卫生 (班级, 日期);"},
-    };
+struct SchemaCase {
+    const char* name;
+    const char* sql;
+    // Empty when the file is an inspection database; else what the refusal must name.
+    const char* refusal;
+};
+
+void PrintTo(const SchemaCase& c, std::ostream* out) { *out << c.name; }
+
+class SchemaTest : public DatabaseFilesTest, public ::testing::WithParamInterface<SchemaCase> {};
+
+// What a database tool may add without harm is accepted by the load and the rebuild that keeps the
+// old records; what can change or hide stored scores is refused, and sys.mdb stays byte for byte.
+TEST_P(SchemaTest, LoadAndRebuildAcceptOnlyWhatCannotChangeOrHideScores) {
+    const SchemaCase& c = GetParam();
+    const QString path = ChangedCopy("changed.dq", c.sql);
     const QByteArray before = Bytes(m_database);
-    for (const auto& [name, sql] : hostile) {
-        const QString path = ChangedCopy(name, sql);
-        QString error;
-        EXPECT_FALSE(store::LoadDatabase(path, m_database, &error)) << name;
-        EXPECT_TRUE(error.contains(QStringLiteral("不是卫生检查数据库"))) << name << error.toStdString();
-        EXPECT_EQ(Bytes(m_database), before) << name;
-    }
-    // SQLite's statistics change nothing of the schema.
-    const QString analysed = ChangedCopy("analysed.dq", "analyze;");
     QString error;
-    EXPECT_TRUE(store::LoadDatabase(analysed, m_database, &error)) << error.toStdString();
-    EXPECT_EQ(RecordCount(m_database), 423);
+    const bool loaded = store::LoadDatabase(path, m_database, &error);
+    if (QByteArray(c.refusal).isEmpty()) {
+        ASSERT_TRUE(loaded) << error.toStdString();
+        EXPECT_EQ(RecordCount(m_database), 423);
+        EXPECT_TRUE(store::IsUsableDatabase(path, &error)) << error.toStdString();
+        EXPECT_TRUE(store::BuildTermRecords(path, {"丁"}, QDate(2018, 3, 5), QStringLiteral("1"), &error))
+            << error.toStdString();
+        EXPECT_EQ(RecordCount(path), 423 + 8);
+        return;
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(error.contains(QStringLiteral("不是卫生检查数据库"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+    EXPECT_EQ(Bytes(m_database), before);
+    EXPECT_FALSE(store::IsUsableDatabase(path));
+    const QByteArray chosen = Bytes(path);
+    EXPECT_FALSE(store::BuildTermRecords(path, {"丁"}, QDate(2018, 3, 5), QStringLiteral("1"), &error));
+    EXPECT_EQ(Bytes(path), chosen);
 }
+
+const char* const AllColumns =
+    "日期 DATE TEXT, 班级 TEXT, 地面男 REAL, 走廊男 REAL, 被子男 REAL, 盆鞋男 REAL, 纪男 REAL, "
+    "地面女 REAL, 走廊女 REAL, 被子女 REAL, 盆鞋女 REAL, 纪女 REAL, 地面教 REAL, "
+    "走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL";
+
+// The table replaced by one made with the given CREATE TABLE text, its records kept.
+std::string Rebuilt(const std::string& create) {
+    return "create table t as select * from 卫生; drop table 卫生; " + create +
+           "; insert into 卫生 select * from t; drop table t;";
+}
+
+const std::string WithoutRowid =
+    Rebuilt(std::string("create table 卫生 (") + AllColumns + ", PRIMARY KEY (班级, 日期)) WITHOUT ROWID");
+const std::string Checked = Rebuilt(std::string("create table 卫生 (") + AllColumns + ", CHECK (地面男 < 0))");
+const std::string Virtual = std::string("drop table 卫生; create virtual table 卫生 using fts5(") +
+                            "日期, 班级, 地面男, 走廊男, 被子男, 盆鞋男, 纪男, 地面女, 走廊女, 被子女, 盆鞋女, 纪女, "
+                            "地面教, 走廊教, 天花板, 门窗, 桌凳, 卫生区)";
+const std::string Collated =
+    Rebuilt("create table 卫生 (日期 DATE TEXT, 班级 TEXT COLLATE NOCASE, 地面男 REAL, 走廊男 REAL, 被子男 REAL, "
+            "盆鞋男 REAL, 纪男 REAL, 地面女 REAL, 走廊女 REAL, 被子女 REAL, 盆鞋女 REAL, 纪女 REAL, 地面教 REAL, "
+            "走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL)");
+const std::string Defaulted =
+    Rebuilt("create table 卫生 (日期 DATE TEXT, 班级 TEXT, 地面男 REAL DEFAULT 10, 走廊男 REAL, 被子男 REAL, "
+            "盆鞋男 REAL, 纪男 REAL, 地面女 REAL, 走廊女 REAL, 被子女 REAL, 盆鞋女 REAL, 纪女 REAL, 地面教 REAL, "
+            "走廊教 REAL, 天花板 REAL, 门窗 REAL, 桌凳 REAL, 卫生区 REAL)");
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, SchemaTest,
+    ::testing::Values(
+        SchemaCase{"ClassIndex", "create index my_idx on 卫生(班级);", ""},
+        SchemaCase{"OtherTable", "create table 其他 (x); insert into 其他 values (1);", ""},
+        SchemaCase{"IndexOnOtherTable", "create table 其他 (x); create index 其他_x on 其他 (x);", ""},
+        SchemaCase{"DateIndexDropped", "drop index 卫生_日期;", ""},
+        SchemaCase{"FurtherColumn", "alter table 卫生 add column 备注 TEXT;", ""},
+        SchemaCase{"Statistics", "analyze;", ""},
+        SchemaCase{"View",
+                   "create table t as select * from 卫生; drop table 卫生; create view 卫生 as select * from t;",
+                   "视图"},
+        SchemaCase{"Trigger", "create trigger wipe after update on 卫生 begin delete from 卫生; end;", "触发器"},
+        SchemaCase{"TriggerOnOtherTable",
+                   "create table 其他 (x); create trigger wipe after insert on 其他 begin delete from 卫生; end;",
+                   "触发器"},
+        SchemaCase{"OtherView", "create view 全部 as select * from 卫生;", "视图"},
+        SchemaCase{"NoTable", "drop table 卫生;", "没有表"}, SchemaCase{"VirtualTable", Virtual.c_str(), "虚拟表"},
+        SchemaCase{"WithoutRowid", WithoutRowid.c_str(), "WITHOUT ROWID"},
+        SchemaCase{"Check", Checked.c_str(), "检查条件"},
+        SchemaCase{"UniqueIndex", "create unique index 唯一 on 卫生 (班级, 日期);", "唯一索引"},
+        SchemaCase{"RenamedColumn", "alter table 卫生 rename column 门窗 to 窗户;", "缺少列“门窗”"},
+        SchemaCase{"DroppedColumn",
+                   "drop index 卫生_日期; drop index 卫生_班级_日期_得分; alter table 卫生 drop column 日期;",
+                   "缺少列“日期”"},
+        SchemaCase{"ClassNamesWithoutCase", Collated.c_str(), "列“班级”"},
+        SchemaCase{"ScoreDefault", Defaulted.c_str(), "列“地面男”"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 enum class Operation { Backup, Load, TemplateAndBuild, BuildInPlace };
 enum class Fault { FullDisk, ReadOnlyFolder };

@@ -89,10 +89,12 @@ void Connection::Close() {
     // What record sets have already stored is kept; their unstored edits are dropped with them.
     for (RecordSet* recordSet : m_recordSets)
         recordSet->DropResult();
-    if (InTransaction())
+    // A transaction in which a statement failed is never committed: it would keep half a change.
+    if (InTransaction() && !m_statementFailedInTransaction)
         sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
     if (InTransaction())
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_statementFailedInTransaction = false;
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
 }
@@ -106,6 +108,8 @@ bool Connection::Execute(const QString& sql, const QVariantList& parameters, QSt
         m_lastError = QStringLiteral("the connection is not open");
         m_lastKind = ErrorKind::Other;
     } else {
+        if (!InTransaction())
+            m_statementFailedInTransaction = false;
         SqlStatement statement;
         if (statement.Prepare(m_handle, TranslateSql(sql), &m_lastError) &&
             statement.BindAll(parameters, &m_lastError)) {
@@ -115,12 +119,30 @@ bool Connection::Execute(const QString& sql, const QVariantList& parameters, QSt
             if (rc != SQLITE_DONE)
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
         }
-        if (!m_lastError.isEmpty())
+        if (!m_lastError.isEmpty()) {
             m_lastKind = FailureKindOfCode(sqlite3_extended_errcode(m_handle));
+            m_statementFailedInTransaction = InTransaction();
+        }
     }
     if (error)
         *error = m_lastError;
     return m_lastError.isEmpty();
+}
+
+bool Connection::ExecuteInTransaction(const QStringList& statements, QString* error) {
+    bool ok = Execute(QStringLiteral("BEGIN IMMEDIATE"), {}, error);
+    for (int i = 0; ok && i < statements.size(); ++i)
+        ok = Execute(statements[i], {}, error);
+    ok = ok && Execute(QStringLiteral("COMMIT"), {}, error);
+    if (!ok && InTransaction()) {
+        // The failure's own words are kept: they say what went wrong, the rollback does not.
+        const QString failure = m_lastError;
+        const ErrorKind kind = m_lastKind;
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_lastError = failure;
+        m_lastKind = kind;
+    }
+    return ok;
 }
 
 QString Connection::LastError() const { return m_lastError; }

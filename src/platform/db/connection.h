@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <vector>
@@ -18,7 +19,8 @@ class RecordSet;
 //
 // Record sets bound to the connection write inside one transaction that their Update() commits.
 // Closing the connection commits what they have already stored and drops their unstored edits;
-// record sets still bound to it then read as empty.
+// record sets still bound to it then read as empty. A transaction in which a statement run by
+// Execute() failed is rolled back at the close, never committed.
 class Connection {
 public:
     Connection() = default;
@@ -43,6 +45,9 @@ public:
     // Runs one statement, with its parameters bound (Access date literals are translated as in
     // TranslateSql). Rows it may return are skipped.
     bool Execute(const QString& sql, const QVariantList& parameters = {}, QString* error = nullptr);
+    // Runs the statements in one write transaction: all of them are stored, or, when any fails,
+    // none (error and LastError() then give the failed statement's words).
+    bool ExecuteInTransaction(const QStringList& statements, QString* error = nullptr);
 
     sqlite3* Handle() const { return m_handle; }
     QString LastError() const;
@@ -61,6 +66,8 @@ private:
     std::vector<RecordSet*> m_recordSets;
     QString m_lastError;
     ErrorKind m_lastKind = ErrorKind::None;
+    // A statement failed inside the transaction that is open now.
+    bool m_statementFailedInTransaction = false;
 };
 
 } // namespace db

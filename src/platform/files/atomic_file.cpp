@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <cerrno>
 #include <memory>
@@ -63,7 +64,8 @@ void SyncFolder(const QString& folder) {
 }
 
 const QString kTemporarySuffix = QStringLiteral(".tmp");
-const QString kJournalSuffix = QStringLiteral("-journal");
+// The files SQLite may leave beside a database copy: its rollback journal, or the WAL and its index.
+const QStringList kSqliteCompanionSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 // ".<target name>.<random number in base 36>.tmp"
 QString TemporaryName(const QString& targetName, quint32 random) {
@@ -79,8 +81,8 @@ public:
             ::close(m_fd);
         if (!m_path.isEmpty()) {
             ::unlink(Native(m_path).constData());
-            // A journal SQLite may have left beside a database copy that was refused.
-            ::unlink(Native(m_path + kJournalSuffix).constData());
+            for (const QString& companion : kSqliteCompanionSuffixes)
+                ::unlink(Native(m_path + companion).constData());
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -213,8 +215,12 @@ QString SystemErrorText(int errorNumber) {
 
 bool IsTemporaryFileName(const QString& fileName, QString* targetName) {
     QString rest = fileName;
-    if (rest.endsWith(kJournalSuffix))
-        rest.chop(kJournalSuffix.size());
+    for (const QString& companion : kSqliteCompanionSuffixes) {
+        if (rest.endsWith(companion)) {
+            rest.chop(companion.size());
+            break;
+        }
+    }
     if (!rest.startsWith(QLatin1Char('.')) || !rest.endsWith(kTemporarySuffix))
         return false;
     rest = rest.mid(1, rest.size() - 1 - kTemporarySuffix.size());
@@ -254,6 +260,12 @@ bool WriteFilesTogether(const QVector<FileBytes>& writes, int* replaced, QString
         ++*replaced;
     }
     return true;
+}
+
+bool MakeFileAtomically(const QString& target, QString* error, const PrepareCopy& fill) {
+    TemporaryFile file(target);
+    return file.Create(error) && file.Finish(error) && fill(file.Path(), error) && file.SyncAgain(error) &&
+           file.Commit(error);
 }
 
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error, const PrepareCopy& prepare) {

@@ -37,9 +37,14 @@ bool CopyFileAtomically(const QString& source, const QString& target, QString* e
                         const PrepareCopy& prepare = {});
 
 // Whether fileName is a temporary file that a write or copy above makes beside its target (or the
-// journal SQLite may leave beside such a copy), and of which target name. A crash or a kill during the
-// write leaves it behind.
+// journal, WAL or WAL index SQLite may leave beside such a copy), and of which target name. A crash or a kill during
+// the write leaves it behind.
 bool IsTemporaryFileName(const QString& fileName, QString* targetName = nullptr);
+
+// A file made by fill (a database copy that SQLite writes, say) in place of target: fill gets the path
+// of a new, empty temporary file beside the target; the file is synced after it and renamed over the
+// target only when fill returned true.
+bool MakeFileAtomically(const QString& target, QString* error, const PrepareCopy& fill);
 
 // A Chinese text for a system error number, with the system's own words after it.
 QString SystemErrorText(int errorNumber);

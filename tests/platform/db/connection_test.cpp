@@ -170,4 +170,34 @@ TEST_F(ConnectionTest, ClosingCommitsStoredRecordsAndEmptiesBoundRecordSets) {
     EXPECT_EQ(check.ReadText(QStringLiteral("班级")), QStringLiteral("stored by the move"));
 }
 
+// A change of several statements is stored whole or not at all, whether the caller rolls back or
+// only closes.
+TEST_F(ConnectionTest, FailedStatementKeepsItsTransactionFromBeingCommitted) {
+    const QString insert = QStringLiteral("insert into 卫生 (班级) values ('half a change')");
+    {
+        db::Connection connection;
+        ASSERT_TRUE(connection.Open(m_path, QString()));
+        ASSERT_TRUE(connection.Execute(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(connection.Execute(insert));
+        EXPECT_FALSE(connection.Execute(QStringLiteral("insert into 无此表 values (1)")));
+        connection.Close();
+    }
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(m_path, QString()));
+    QString error;
+    EXPECT_FALSE(connection.ExecuteInTransaction({insert, QStringLiteral("insert into 无此表 values (1)")}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("无此表"))) << error.toStdString();
+    EXPECT_FALSE(connection.InTransaction());
+    // A transaction without a failure is still stored by the close, as record sets rely on.
+    ASSERT_TRUE(connection.Execute(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("insert into 卫生 (班级) values ('whole')")));
+    connection.Close();
+
+    ASSERT_TRUE(connection.Open(m_path, QString()));
+    db::RecordSet check(&connection);
+    ASSERT_TRUE(check.Open(QStringLiteral("select 班级 from 卫生")));
+    ASSERT_EQ(check.RecordCount(), 1);
+    EXPECT_EQ(check.ReadText(QStringLiteral("班级")), QStringLiteral("whole"));
+}
+
 } // namespace

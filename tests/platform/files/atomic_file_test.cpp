@@ -130,8 +130,11 @@ TEST_F(AtomicFileTest, TemporaryFileNamesAreKnownAsMade) {
     EXPECT_EQ(target, "sys.mdb");
     EXPECT_TRUE(files::IsTemporaryFileName(".备份 1.dq.0.tmp-journal", &target));
     EXPECT_EQ(target, "备份 1.dq");
-    for (const char* name : {".sys.mdb..tmp", "sys.mdb.a.tmp", ".sys.mdb.A.tmp", ".sys.mdb.01.tmp", ".sys.mdb.1z141z4.tmp",
-                             ".sys.mdb.a.tmp~", "..a.tmp", ".sys.mdb.a-b.tmp", ".sys.mdb.a.tmp-wal"})
+    EXPECT_TRUE(files::IsTemporaryFileName(".sys.mdb.a.tmp-wal", &target));
+    EXPECT_EQ(target, "sys.mdb");
+    for (const char* name :
+         {".sys.mdb..tmp", "sys.mdb.a.tmp", ".sys.mdb.A.tmp", ".sys.mdb.01.tmp", ".sys.mdb.1z141z4.tmp",
+          ".sys.mdb.a.tmp~", "..a.tmp", ".sys.mdb.a-b.tmp", ".sys.mdb.a.tmp-wal2"})
         EXPECT_FALSE(files::IsTemporaryFileName(QString::fromUtf8(name))) << name;
 
     // What a write leaves while it runs carries such a name.
