@@ -1,6 +1,7 @@
 // Runs on an offscreen screen of 1366 x 768 (support/screen_1366x768.json), the commonest laptop screen in
-// school offices. The screen tells no window frame, so the windows count with the designed one: a
-// 30-pixel caption and 3-pixel edges, as on Windows.
+// school offices, and again on 1920 x 1080 at QT_SCALE_FACTOR 1.5, which leaves 1280 x 720 (see
+// tests/CMakeLists.txt; SMALL_SCREEN names the screen's size in Qt's pixels). The screen tells no window
+// frame, so the windows count with the designed one: a 30-pixel caption and 3-pixel edges, as on Windows.
 #include "app/app_state.h"
 #include "entry/area_choice_window.h"
 #include "entry/inspection_sheet_window.h"
@@ -62,8 +63,11 @@ private slots:
         ui::Script::Stop();
     }
 
-    void theScreenIs1366x768() {
-        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    void theScreenIsTheSmallOne() {
+        const QStringList size = qEnvironmentVariable("SMALL_SCREEN").split(QLatin1Char('x'));
+        QCOMPARE(size.size(), 2);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(),
+                 QRect(0, 0, size.at(0).toInt(), size.at(1).toInt()));
     }
 
     // The sheet and the reports are taller than the screen: each moves up, its grid gives up the height
