@@ -125,6 +125,12 @@ struct RejectAtEnd {
     }
 };
 
+// Gives the sheet's grid the keyboard on that cell, as a click on it does.
+void KeyboardToCell(InspectionSheetWindow* sheet, int row, int column) {
+    sheet->GridView()->setFocus();
+    sheet->GridView()->setCurrentIndex(sheet->Grid()->index(row, column));
+}
+
 void Click(QWidget* window, const char* name) {
     auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
     QVERIFY(button);
@@ -832,8 +838,7 @@ private slots:
         ui::Script::QueueModalAction([](QDialog* dialog) {
             const RejectAtEnd closer{dialog};
             auto* shown = static_cast<InspectionSheetWindow*>(dialog);
-            shown->GridView()->setFocus();
-            shown->GridView()->setCurrentIndex(shown->Grid()->index(1, 1));
+            KeyboardToCell(shown, 1, 1);
             PressKeys({"9", "<Right>", "8", "<Right>", "10", "<Right>", "9", "<Right>", "8", "<Enter>"});
             // Down from the last cell typed, then back up and left along the second row.
             PressKeys({"<Left>", "7", "<Left>", "6", "<Up>", "5", "<Enter>"});
@@ -854,8 +859,7 @@ private slots:
         ui::Script::QueueModalAction([](QDialog* dialog) {
             const RejectAtEnd closer{dialog};
             auto* shown = static_cast<InspectionSheetWindow*>(dialog);
-            shown->GridView()->setFocus();
-            shown->GridView()->setCurrentIndex(shown->Grid()->index(1, 1));
+            KeyboardToCell(shown, 1, 1);
             PressKeys({"9.5", "<Right>", "8", "<Right>", "9.5.8", "<Right>", "<Down>"});
             QCOMPARE(shown->GridView()->currentIndex(), shown->Grid()->index(1, 3));
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());

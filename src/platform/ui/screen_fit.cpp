@@ -53,7 +53,8 @@ void ScreenFit::Apply() {
     const WindowDesign design{m_designedFrame, m_designedGridHeight, m_minimumGridHeight};
     const QScreen* screen = ScreenOf(m_window, m_designedFrame.topLeft());
     const QRect available = screen ? screen->availableGeometry() : m_designedFrame;
-    m_placement = PlaceWindow(design, available, FrameMarginsOf(m_window));
+    m_frameMargins = FrameMarginsOf(m_window);
+    m_placement = PlaceWindow(design, available, m_frameMargins);
 
     m_window->setFixedSize(m_placement.client.size());
     // A top-level window's position is that of its frame.
@@ -70,7 +71,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
         Apply();
         // Some window systems tell the frame only once the window is on the screen: placed again then.
         QTimer::singleShot(0, this, [this] {
-            if (m_window->isVisible() && m_window->frameGeometry() != m_placement.frame)
+            if (m_window->isVisible() && FrameMarginsOf(m_window) != m_frameMargins)
                 Apply();
         });
     }

@@ -41,6 +41,8 @@ private:
     int m_designedGridHeight;
     int m_minimumGridHeight;
     QVector<LowerUnit> m_lowerUnits;
+    // The frame that the last placement counted with.
+    QMargins m_frameMargins;
     WindowPlacement m_placement;
 };
 
