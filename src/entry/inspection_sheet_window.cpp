@@ -8,6 +8,7 @@
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/units.h"
 #include "platform/ui/window_size.h"
 #include "store/inspection_record.h"
@@ -28,6 +29,8 @@ const QRect kRemarksGeometry(32, 704, 496, 32);
 // Long remarks grow the remarks downwards, and the window with them, by up to about three lines of
 // their font; beyond that they scroll.
 constexpr int kRemarksMaximumHeight = 68;
+// On a small screen the grid gives up height down to this, which still holds the three buttons over it.
+constexpr int kMinimumGridHeight = 376 + 8 - 48;
 
 QFont SongFont(int pixelSize, bool bold) {
     QFont font;
@@ -55,6 +58,7 @@ InspectionSheetWindow::InspectionSheetWindow()
     setWindowTitle(QString());
     ui::SetDesignedGeometry(this, QPoint(50, 50), kDesignedSize);
     BuildUnits();
+    m_screenFit = new ui::ScreenFit(this, m_gridView, kMinimumGridHeight);
     OnCreated();
 }
 
@@ -118,8 +122,7 @@ void InspectionSheetWindow::ShowRemarks(const QString& remarks) {
     }
     m_remarksArea->setGeometry(QRect(kRemarksGeometry.topLeft(), QSize(kRemarksGeometry.width(), height)));
     // The designed margin under the remarks stays as it is: the window grows only as far as they do.
-    const QSize designed = ui::DesignedClientSize(kDesignedSize);
-    setFixedSize(designed.width(), designed.height() + height - kRemarksGeometry.height());
+    m_screenFit->SetDesignedSize(kDesignedSize + QSize(0, height - kRemarksGeometry.height()));
 }
 
 void InspectionSheetWindow::OnCreated() {

@@ -9,6 +9,10 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+namespace ui {
+class ScreenFit;
+} // namespace ui
+
 namespace grid {
 class GridModel;
 class GridView;
@@ -62,6 +66,8 @@ private:
     grid::GridView* m_gridView;
     QScrollArea* m_remarksArea;
     QLabel* m_remarks;
+    // Keeps the sheet on a screen smaller than its design, its grid scrolling and the remarks in sight.
+    ui::ScreenFit* m_screenFit;
     db::Connection m_connection;
     db::RecordSet m_recordSet;
     // Set once the closing question has run for this showing of the sheet.

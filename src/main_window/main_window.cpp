@@ -214,11 +214,11 @@ void MainWindow::OnTermTotalClicked() {
 }
 
 void MainWindow::OnSettingsClicked() {
-    SettingsWindow* settings = LoadSettingsWindow();
+    LoadSettingsWindow();
     const QString entry = ui::AskMaskedInput(this, QStringLiteral("请输入密码"));
-    // The window may have been closed meanwhile (midnight refresh); then there is nothing to open.
-    if (!ui::SingleWindow<SettingsWindow>::Find())
-        return;
+    // The midnight refresh may have closed the window while the box was open: it is then loaded anew from
+    // the settings file, and the entry is checked against the password stored there.
+    SettingsWindow* settings = LoadSettingsWindow();
     if (settings->isVisible()) {
         // Already shown: a matching entry changes nothing, a wrong one shows nothing.
         return;

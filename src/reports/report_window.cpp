@@ -5,6 +5,7 @@
 #include "platform/grid/grid_output.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/units.h"
 #include "platform/ui/window_size.h"
 #include "reports/report_definition.h"
@@ -35,6 +36,9 @@ const char* const kGridStyle = "QTableView { background-color: rgb(236, 233, 216
                                " QTableView::item { background-color: white; color: black; }"
                                " QTableView::item:selected { background-color: #3874d8; color: white; }";
 
+// On a small screen the grid gives up height down to its heading row and four rows.
+constexpr int kMinimumGridHeight = 5 * 24;
+
 } // namespace
 
 ReportWindow::ReportWindow(std::shared_ptr<Clock> clock)
@@ -45,6 +49,8 @@ ReportWindow::ReportWindow(std::shared_ptr<Clock> clock)
     ui::SetDesignedGeometry(this, QPoint(50, 50), QSize(565, 785));
     reports::ApplyGridDesign(*m_gridModel);
     BuildUnits();
+    // On a screen smaller than the design the grid scrolls, and "复制" and "打印" stay in sight below it.
+    new ui::ScreenFit(this, m_gridView, kMinimumGridHeight);
 }
 
 ReportWindow::~ReportWindow() = default;

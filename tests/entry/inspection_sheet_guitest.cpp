@@ -92,6 +92,45 @@ void TypeIntoCell(grid::GridView* view, int row, int column, const QString& text
         QTest::keyClick(editor, Qt::Key_Return);
 }
 
+// Presses the keys as a user does, each into whatever has the keyboard at that moment: a text is typed,
+// "<Right>", "<Left>", "<Up>", "<Down>", "<Enter>" and "<Esc>" are those keys.
+void PressKeys(const QStringList& keys) {
+    const QHash<QString, Qt::Key> named = {{QStringLiteral("<Right>"), Qt::Key_Right},
+                                           {QStringLiteral("<Left>"), Qt::Key_Left},
+                                           {QStringLiteral("<Up>"), Qt::Key_Up},
+                                           {QStringLiteral("<Down>"), Qt::Key_Down},
+                                           {QStringLiteral("<Enter>"), Qt::Key_Return},
+                                           {QStringLiteral("<Esc>"), Qt::Key_Escape}};
+    for (const QString& key : keys) {
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, "something has the keyboard");
+        if (named.contains(key)) {
+            QTest::keyClick(target, named.value(key));
+        } else {
+            for (const QChar c : key)
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+    }
+    QApplication::processEvents();
+}
+
+// Closes a modal window that a test's steps left open, so that a failed check ends the test instead of
+// leaving it waiting.
+struct RejectAtEnd {
+    QDialog* dialog;
+    ~RejectAtEnd() {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+};
+
+// Gives the sheet's grid the keyboard on that cell, as a click on it does.
+void KeyboardToCell(InspectionSheetWindow* sheet, int row, int column) {
+    sheet->GridView()->setFocus();
+    sheet->GridView()->setCurrentIndex(sheet->Grid()->index(row, column));
+}
+
 void Click(QWidget* window, const char* name) {
     auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
     QVERIFY(button);
@@ -789,6 +828,51 @@ private slots:
         QCOMPARE(StoredRows(kDay, kBoysFields), QStringList({"一班|9|0|0|0|0"}));
         InspectionSheetWindow reopened;
         QCOMPARE(RowTexts(*reopened.Grid()), QStringList({"一班|9|0|0|0|0"}));
+    }
+
+    // Scores typed along a row with the arrow keys land one in each cell, as in a spreadsheet.
+    void arrowKeysMoveOnWhileTyping() {
+        AddDay(kDay, {QStringLiteral("一班"), QStringLiteral("二班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        ui::Script::QueueModalAction([](QDialog* dialog) {
+            const RejectAtEnd closer{dialog};
+            auto* shown = static_cast<InspectionSheetWindow*>(dialog);
+            KeyboardToCell(shown, 1, 1);
+            PressKeys({"9", "<Right>", "8", "<Right>", "10", "<Right>", "9", "<Right>", "8", "<Enter>"});
+            // Down from the last cell typed, then back up and left along the second row.
+            PressKeys({"<Left>", "7", "<Left>", "6", "<Up>", "5", "<Enter>"});
+            Click(dialog, "按钮1");
+            dialog->reject();
+        });
+        ui::ExecModal(&sheet);
+        QCOMPARE(StoredRows(kDay, kBoysFields), QStringList({"一班|9|8|5|9|8", "二班|0|0|6|7|0"}));
+        QCOMPARE(ui::Script::Asked(), QStringList());
+    }
+
+    // A typed entry that is no number stays in its cell; Escape then restores that cell alone, and the
+    // scores typed before it are asked about when the sheet closes, never dropped without a word.
+    void refusedEntryKeepsItsCellAndTheOtherScoresAreAskedAbout() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        ui::Script::QueueModalAction([](QDialog* dialog) {
+            const RejectAtEnd closer{dialog};
+            auto* shown = static_cast<InspectionSheetWindow*>(dialog);
+            KeyboardToCell(shown, 1, 1);
+            PressKeys({"9.5", "<Right>", "8", "<Right>", "9.5.8", "<Right>", "<Down>"});
+            QCOMPARE(shown->GridView()->currentIndex(), shown->Grid()->index(1, 3));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY2(editor, "the refused entry keeps its editor");
+            QCOMPARE(editor->text(), QStringLiteral("9.5.8"));
+            QVERIFY(!editor->toolTip().isEmpty());
+            PressKeys({"<Esc>", "<Esc>"});
+        });
+        ui::Script::QueueAnswer(ui::Answer::Yes);
+        ui::ExecModal(&sheet);
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(ui::Script::Asked(), QStringList{QStringLiteral("是否保存！")});
+        QCOMPARE(StoredRows(kDay, kBoysFields), QStringList({"一班|9.5|8|0|0|0"}));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "support/work_folder.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -276,6 +277,61 @@ private slots:
         QVERIFY(saved.LoadFromFile(folder.File(QStringLiteral("data"))));
         QVERIFY(password_rules::IsStoredForm(saved.CellText(2, 2)));
         QVERIFY(password_rules::Matches(QStringLiteral("1234"), saved.CellText(2, 2)));
+    }
+
+    // The password box stays open from 23:59:50 through the midnight refresh, which closes the settings
+    // window loaded behind it; the right password still opens the settings window, a wrong one does not.
+    void passwordBoxOpenAcrossMidnight_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("right password") << "口令1" << true << false;
+        QTest::newRow("wrong password") << "口令2" << false << false;
+        QTest::newRow("right password, settings shown before") << "口令1" << true << true;
+    }
+    void passwordBoxOpenAcrossMidnight() {
+        QFETCH(QString, entry);
+        QFETCH(bool, opens);
+        QFETCH(bool, shownBefore);
+        WorkFolder folder;
+        grid::GridModel model(settings_grid::InitialRowCount, settings_grid::ColumnCount);
+        settings_grid::WriteFixedCells(model);
+        model.SetCell(2, 2, grid::CellType::Text, password_rules::MakeStoredForm(QStringLiteral("口令1")));
+        QVERIFY(model.SaveToFile(folder.File(QStringLiteral("data"))));
+        auto clock = std::make_shared<FixedClock>(QDateTime(QDate(2017, 9, 19), QTime(23, 59, 50)));
+        MainWindow window(clock);
+        window.show();
+        if (shownBefore) {
+            ui::Script::QueueInput(QStringLiteral("口令1"));
+            window.OnSettingsClicked();
+            QVERIFY(ui::SingleWindow<SettingsWindow>::Find()->isVisible());
+        }
+
+        // From here on the password box is the real one.
+        ui::Script::Stop();
+        bool refreshed = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            clock->now = QDateTime(QDate(2017, 9, 19), QTime(23, 59, 58));
+            window.OnClockTick();
+            window.MidnightPause()->stop();
+            clock->now = QDateTime(QDate(2017, 9, 20), QTime(0, 0, 3));
+            window.OnMidnightPauseElapsed();
+            refreshed = !ui::SingleWindow<SettingsWindow>::Find();
+            QTest::qWait(0); // the closed window goes while the box is still open
+            auto* edit = box->findChild<QLineEdit*>();
+            edit->setText(entry); // typed through an input method
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        window.OnSettingsClicked();
+        QVERIFY2(refreshed, "the refresh closed the settings window while the box was open");
+        SettingsWindow* settings = ui::SingleWindow<SettingsWindow>::Find();
+        QCOMPARE(settings && settings->isVisible(), opens);
+        if (opens) {
+            QVERIFY(settings->Grid()->CellText(2, 2).isEmpty());
+            QCOMPARE(settings->Grid()->CellText(21, 3), QStringLiteral("按现行时间"));
+        }
     }
 };
 

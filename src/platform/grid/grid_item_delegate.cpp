@@ -16,6 +16,8 @@ namespace {
 
 const char* const kEditedCellProperty = "gridEditedCell";
 const char* const kNumberEditorProperty = "gridNumberEditor";
+// Set on an editor opened by typing, while the arrow keys commit it.
+const char* const kEntryProperty = "gridEntry";
 const char* const kRefusedStyle = "QLineEdit { border: 2px solid #d00000; }";
 
 // An empty number cell is a cell without a score, which the user may leave.
@@ -73,6 +75,7 @@ QWidget* GridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     }
     editor->setProperty(kEditedCellProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+    editor->setProperty(kEntryProperty, m_openedByTyping);
     return editor;
 }
 
@@ -81,7 +84,7 @@ void GridItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         const QDate date = m_model->CellDate(index.row(), index.column());
         dateEdit->setDate(date.isValid() ? date : QDate::currentDate());
     } else if (auto* lineEdit = qobject_cast<QLineEdit*>(editor)) {
-        lineEdit->setText(m_startEmpty ? QString() : m_model->CellText(index.row(), index.column()));
+        lineEdit->setText(m_openedByTyping ? QString() : m_model->CellText(index.row(), index.column()));
     }
 }
 
@@ -119,21 +122,50 @@ QString GridItemDelegate::EditorText(const QWidget* editor) {
     return edit ? edit->text() : QString();
 }
 
+bool GridItemDelegate::CommitAndMove(QWidget* editor, int arrowKey) {
+    if (RefusesEntry(editor)) {
+        MarkRefused(editor);
+        return true;
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, NoHint);
+    emit MoveRequested(arrowKey);
+    return true;
+}
+
 bool GridItemDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
+    // A click into an entry places the text cursor there, so the arrow keys now edit the text.
+    if (editor && event->type() == QEvent::MouseButtonPress)
+        editor->setProperty(kEntryProperty, false);
     if (editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         emit EditorKeyPressed(key->key(), int(key->modifiers()));
+        const bool entry = editor->property(kEntryProperty).toBool();
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (RefusesEntry(editor)) {
+            return CommitAndMove(editor, Qt::Key_Down);
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (entry && plain) {
+                if (!RefusesEntry(editor))
+                    return CommitAndMove(editor, key->key());
+                // The refused entry stays where it is; from now on the arrows move inside its text, so that
+                // it can be corrected.
                 MarkRefused(editor);
+                editor->setProperty(kEntryProperty, false);
                 return true;
             }
-            emit commitData(editor);
-            emit closeEditor(editor, NoHint);
-            emit MoveDownRequested();
+            // A one-line text has no line above or below: Up and Down stay in the editor.
+            if (qobject_cast<QLineEdit*>(editor) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))
+                return true;
+            break;
+        case Qt::Key_F2:
+            editor->setProperty(kEntryProperty, false);
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:

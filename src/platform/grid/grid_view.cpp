@@ -46,7 +46,22 @@ GridView::GridView(GridModel* model, QWidget* parent)
     connect(model, &QAbstractItemModel::columnsInserted, this, &GridView::ApplyLayout);
     connect(model, &QAbstractItemModel::columnsRemoved, this, &GridView::ApplyLayout);
     connect(m_delegate, &GridItemDelegate::EditorKeyPressed, this, &GridView::OnEditorKeyPressed);
-    connect(m_delegate, &GridItemDelegate::MoveDownRequested, this, [this] { MoveCurrent(MoveDown); });
+    connect(m_delegate, &GridItemDelegate::MoveRequested, this, [this](int arrowKey) {
+        switch (arrowKey) {
+        case Qt::Key_Left:
+            MoveCurrent(MoveLeft);
+            break;
+        case Qt::Key_Right:
+            MoveCurrent(MoveRight);
+            break;
+        case Qt::Key_Up:
+            MoveCurrent(MoveUp);
+            break;
+        default:
+            MoveCurrent(MoveDown);
+            break;
+        }
+    });
     ApplyLayout();
     OnModelCurrentCellChanged(model->CurrentRow(), model->CurrentColumn());
 }
@@ -132,9 +147,9 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress)
         return QTableView::edit(index, trigger, event);
-    m_delegate->SetStartEmpty(true);
+    m_delegate->SetOpenedByTyping(true);
     const bool editing = QTableView::edit(index, trigger, event);
-    m_delegate->SetStartEmpty(false);
+    m_delegate->SetOpenedByTyping(false);
     return editing;
 }
 

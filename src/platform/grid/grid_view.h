@@ -13,7 +13,8 @@ class GridItemDelegate;
 // headers are otherwise hidden. Number columns store only numbers: an entry that is none is refused
 // whole and stays, marked, in its editor until corrected or undone with Escape. Logical columns show
 // check boxes, date columns edit a date. Typing into a cell replaces it, Enter or Tab commits and moves
-// on, Delete clears the current cell. The notifications report the user's edits only.
+// on, and so do the arrow keys after typing, as in a spreadsheet (after F2 or a double click they move
+// inside the text); Delete clears the current cell. The notifications report the user's edits only.
 class GridView : public QTableView {
     Q_OBJECT
 public:

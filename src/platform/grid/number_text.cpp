@@ -70,7 +70,8 @@ QString SingleText(float value) {
 NumberEntry ReadNumberEntry(const QString& typed) {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("([+-]?)([0-9]*)(?:\\.([0-9]*))?")));
-    const QString text = AsciiNumberText(typed);
+    // trimmed() drops every blank that QChar::isSpace() knows, U+3000 included.
+    const QString text = AsciiNumberText(typed.trimmed());
     const QRegularExpressionMatch match = pattern.match(text);
     const QString whole = match.captured(2);
     const QString fraction = match.captured(3);

@@ -7,7 +7,8 @@ namespace grid {
 // Why a number cell does not take what was typed into it.
 enum class NumberRefusal {
     None,
-    // Not a decimal number: letters, a lone sign or point, a comma, an exponent, blanks.
+    // Not a decimal number: letters, a lone sign or point, a comma, an exponent, blanks inside it or
+    // nothing but blanks.
     NotANumber,
     // A number, but one that a single-precision score cannot hold as typed: too large, too small, or with
     // more digits than it keeps (16777217 would come back as 16777216).
@@ -25,7 +26,8 @@ struct NumberEntry {
 
 // Reads what a user typed into a number cell: digits with an optional sign, an optional decimal point
 // and fractional digits (".5", "-.5", "9.", "+3"). Full-width digits, point and signs, as a Chinese
-// input method types them, count as their ASCII forms. A text is taken whole or refused whole; it is
+// input method types them, count as their ASCII forms. Blanks before and after the number (the
+// full-width blank U+3000 and tabs too, as pasted from elsewhere) are not part of it: " 8 " is 8. A text is taken whole or refused whole; it is
 // taken only when the single-precision number it gives shows as the same number again.
 NumberEntry ReadNumberEntry(const QString& typed);
 

@@ -21,6 +21,11 @@ private slots:
     void headerRowIsTheHeaderAndHidden();
     void typingReplacesAndEnterMovesDown();
     void tabCommitsAndMovesRight();
+    void arrowAfterTypingCommitsAndMoves_data();
+    void arrowAfterTypingCommitsAndMoves();
+    void arrowsStayInTheTextAfterF2OrDoubleClick_data();
+    void arrowsStayInTheTextAfterF2OrDoubleClick();
+    void arrowOutOfARefusedEntryDoesNotMove();
     void numberEntries_data();
     void numberEntries();
     void refusedEntryKeepsItsCellUntilCorrected();
@@ -147,6 +152,110 @@ void GridViewTest::tabCommitsAndMovesRight() {
     QCOMPARE(m_cell->count(), 1);
 }
 
+// As in a spreadsheet: what is typed into a cell is stored by an arrow key, which then moves that way.
+void GridViewTest::arrowAfterTypingCommitsAndMoves_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("next"); // column, row
+    QTest::newRow("right") << int(Qt::Key_Right) << QPoint(3, 5);
+    QTest::newRow("left") << int(Qt::Key_Left) << QPoint(1, 5);
+    QTest::newRow("up") << int(Qt::Key_Up) << QPoint(2, 4);
+    QTest::newRow("down") << int(Qt::Key_Down) << QPoint(2, 6);
+}
+
+void GridViewTest::arrowAfterTypingCommitsAndMoves() {
+    QFETCH(int, key);
+    QFETCH(QPoint, next);
+    m_model->SetProtected(5, 3, 5, 3, false);
+    m_model->SetCell(5, 2, CellType::Number, "8");
+    Select(5, 2);
+    Type("9.5");
+    QVERIFY(m_view->IsEditing());
+    Press(Qt::Key(key));
+    QVERIFY(!m_view->IsEditing());
+    QCOMPARE(m_model->CellText(5, 2), QString("9.5"));
+    QCOMPARE(m_cell->count(), 1);
+    QCOMPARE(m_view->currentIndex(), At(next.y(), next.x()));
+    QCOMPARE(m_keys->last().at(0).toInt(), key);
+
+    // The next cell takes typing at once, and an arrow stores it as well.
+    Type("7");
+    Press(Qt::Key(key));
+    QCOMPARE(m_cell->count(), 2);
+    QCOMPARE(m_cell->last(), (QList<QVariant>{next.y(), next.x()}));
+}
+
+// An editor opened to change the text keeps every arrow key inside it, as in a spreadsheet.
+void GridViewTest::arrowsStayInTheTextAfterF2OrDoubleClick_data() {
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("F2") << "F2";
+    QTest::newRow("double click") << "double click";
+    QTest::newRow("F2 while typing") << "typing, F2";
+    QTest::newRow("click while typing") << "typing, click";
+}
+
+void GridViewTest::arrowsStayInTheTextAfterF2OrDoubleClick() {
+    QFETCH(QString, opening);
+    m_model->SetCell(5, 2, CellType::Number, "12");
+    Select(5, 2);
+    if (opening == "F2") {
+        Press(Qt::Key_F2);
+    } else if (opening == "double click") {
+        const QPoint cell = m_view->visualRect(At(5, 2)).center();
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, cell);
+    } else {
+        Type("12");
+        if (opening.endsWith("F2"))
+            Press(Qt::Key_F2);
+        else
+            QTest::mouseClick(QApplication::focusWidget(), Qt::LeftButton);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("12"));
+    editor->setCursorPosition(2);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+        Press(key);
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(m_view->currentIndex(), At(5, 2));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    Type("3");
+    QCOMPARE(editor->text(), QString("132"));
+    Press(Qt::Key_Return);
+    QCOMPARE(m_model->CellText(5, 2), QString("132"));
+    QCOMPARE(m_view->currentIndex(), At(6, 2));
+}
+
+// An arrow key out of a refused entry leaves it as the refusal made it: open, marked, its text kept and
+// the selection where it was. The arrows then move inside the text, so that it can be corrected.
+void GridViewTest::arrowOutOfARefusedEntryDoesNotMove() {
+    m_model->SetCell(5, 2, CellType::Number, "8");
+    Select(5, 2);
+    Type("9.5.8");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    Press(Qt::Key_Right);
+    QCoreApplication::processEvents();
+    QVERIFY(m_view->IsEditing());
+    QCOMPARE(m_view->currentIndex(), At(5, 2));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), QString("9.5.8"));
+    QCOMPARE(editor->toolTip(), QString("请输入数字"));
+    QVERIFY(!editor->styleSheet().isEmpty());
+    QCOMPARE(m_model->CellText(5, 2), QString("8"));
+    QCOMPARE(m_cell->count(), 0);
+
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left})
+        Press(key);
+    QCOMPARE(m_view->currentIndex(), At(5, 2));
+    Press(Qt::Key_Backspace); // the second point
+    QCOMPARE(editor->text(), QString("9.58"));
+    QVERIFY(editor->styleSheet().isEmpty());
+    Press(Qt::Key_Return);
+    QCOMPARE(m_model->CellText(5, 2), QString("9.58"));
+    QCOMPARE(m_view->currentIndex(), At(6, 2));
+}
+
 // Each entry is typed into a number cell holding 8, the first key opening the editor, then Enter. A
 // refused entry stays whole in its open, marked editor and leaves the cell as it was until Escape.
 void GridViewTest::numberEntries_data() {
@@ -176,6 +285,10 @@ void GridViewTest::numberEntries_data() {
                                 << "";
     QTest::newRow("empty") << "" << true << ""
                            << "";
+    QTest::newRow("blanks around") << " 7 " << true << "7"
+                                   << "";
+    QTest::newRow("full-width blanks around") << QString::fromUtf16(u"\u3000９\u3000") << true << "9"
+                                              << "";
     QTest::newRow("largest float") << "340282350000000000000000000000000000000" << true
                                    << "340282350000000000000000000000000000000"
                                    << "";
