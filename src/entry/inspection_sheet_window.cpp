@@ -142,7 +142,7 @@ void InspectionSheetWindow::OnCreated() {
     // shows the header row too, and says why, so that an empty sheet is never taken for the day's.
     app.SheetDateSql = dates::DashedDate(date);
     store::ReadFailure failure;
-    app.ClassNames = sheet_records::LoadSheet(m_connection, m_recordSet, store::DatabaseFilePath(app.DataDirectory),
+    app.ClassNames = sheet_records::LoadSheet(m_connection, m_recordSet, DataFile(store::DatabaseFileName),
                                               app.SheetDateSql, *m_gridModel, columns, &failure);
     if (failure.Failed())
         ui::ShowMessage(this,
@@ -158,9 +158,8 @@ bool InspectionSheetWindow::SavePendingChanges() {
     if (!CommitTypedScore(QStringLiteral("没有保存")))
         return false;
     sheet_records::SaveFailure failure;
-    if (!sheet_records::SaveSheet(m_connection, m_recordSet, store::DatabaseFilePath(App().DataDirectory),
-                                  App().SheetDateSql, *m_gridModel,
-                                  sheet_columns::SheetColumns(App().selection.SelectedArea), &failure)) {
+    if (!sheet_records::SaveSheet(m_connection, m_recordSet, DataFile(store::DatabaseFileName), App().SheetDateSql,
+                                  *m_gridModel, sheet_columns::SheetColumns(App().selection.SelectedArea), &failure)) {
         // Nothing was stored: the grid keeps what was typed and the edits still count as unsaved.
         ui::ShowMessage(this, sheet_records::SaveFailedMessage(failure));
         return false;

@@ -601,6 +601,25 @@ private slots:
         QCOMPARE(StoredRows(kDay, {QStringLiteral("地面男")}), QStringList{"一班|9"});
     }
 
+    // The working folder renamed while the sheet is open: the save follows the folder, as every other
+    // file of it does, and nothing is stored where the folder was.
+    void saveFollowsTheWorkingFolderWhenItIsMoved() {
+        AddDay(kDay, {QStringLiteral("一班")});
+        Open(kBoys, kDay);
+        InspectionSheetWindow sheet;
+        TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("9"));
+        const QString moved = m_folder->Path() + QStringLiteral("-moved");
+        QVERIFY(QDir().rename(m_folder->Path(), moved));
+        Click(&sheet, "按钮1");
+        const QStringList asked = ui::Script::Asked();
+        const QStringList stored = StoredRows(kDay, {QStringLiteral("地面男")});
+        const bool nothingWhereItWas = !QFileInfo::exists(m_folder->Path());
+        QVERIFY(QDir().rename(moved, m_folder->Path()));
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(stored, QStringList{"一班|9"});
+        QVERIFY(nothingWhereItWas);
+    }
+
     void failedSaveKeepsTheSheetOnItsDayAndOpen() {
         AddDay(kDay, {QStringLiteral("一班")});
         AddDay(kDay.addDays(1), {QStringLiteral("二班")});
