@@ -10,7 +10,7 @@
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "support/database_faults.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -90,18 +90,12 @@ class UnreadableDatabaseTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(database_faults::MakeTerm(m_folder->File(QStringLiteral("sys.mdb"))));
-        App().DataDirectory = m_folder->Path();
         App().WeekStartDates = week_calendar::BuildWeekStartDates(database_faults::WeekOneMonday);
         App().selection.SelectedWeekCaption = QStringLiteral("第一周");
     }
-    void cleanup() {
-        m_folder.reset();
-        ui::Script::Stop();
-    }
+    void cleanup() { m_folder.reset(); }
 
     void eachReaderTellsTheCauseAndShowsNothingPartial_data() {
         QTest::addColumn<Fault>("fault");
@@ -205,7 +199,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
 };
 
 QTEST_MAIN(UnreadableDatabaseTest)

@@ -1,4 +1,3 @@
-#include "app/app_state.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
@@ -6,7 +5,7 @@
 #include "settings/settings_window.h"
 #include "support/database_faults.h"
 #include "support/inspection_rows.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -50,10 +49,7 @@ class DatabaseButtonsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        App().DataDirectory = m_folder->Path();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(m_folder->CopyTemplateAs(QStringLiteral("sys.dat")));
         QVERIFY(m_folder->CopyTemplateAs(QStringLiteral("sys.mdb")));
         QVERIFY(InsertInspectionRows(Db(), QStringLiteral("旧班"), QDate(2016, 9, 5), 10));
@@ -69,7 +65,6 @@ private slots:
         delete m_window;
         m_otherProgram.reset();
         m_folder.reset();
-        ui::Script::Stop();
     }
 
     void rebuildAnswers() {
@@ -318,7 +313,7 @@ private:
     }
     void Click(const char* name) { m_window->findChild<QPushButton*>(QString::fromUtf8(name))->click(); }
 
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
     std::unique_ptr<database_faults::OtherProgram> m_otherProgram;
     SettingsWindow* m_window = nullptr;
 };
