@@ -12,7 +12,7 @@
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "support/inspection_rows.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -44,24 +44,18 @@ class SmallScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(m_folder->CopyTemplateAs());
         // Forty classes: more rows than any of the grids shows at once.
         for (int n = 1; n <= 40; ++n)
             QVERIFY(InsertInspectionRows(m_folder->File(QStringLiteral("sys.mdb")), QStringLiteral("%1班").arg(n),
                                          kMonday, 7));
-        App().DataDirectory = m_folder->Path();
         App().selection.SelectedDateText = QStringLiteral("2023年9月4日");
         App().selection.SelectedWeekCaption = QStringLiteral("第一周");
         App().selection.SelectedArea = QStringLiteral("男生寝室");
         App().WeekStartDates = {QStringLiteral("2023年9月4日")};
     }
-    void cleanup() {
-        m_folder.reset();
-        ui::Script::Stop();
-    }
+    void cleanup() { m_folder.reset(); }
 
     void theScreenIsTheSmallOne() {
         const QStringList size = qEnvironmentVariable("SMALL_SCREEN").split(QLatin1Char('x'));
@@ -157,7 +151,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
 };
 
 QTEST_MAIN(SmallScreenTest)

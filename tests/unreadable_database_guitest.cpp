@@ -9,16 +9,16 @@
 #include "platform/ui/dialogs.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
-#include "support/read_faults.h"
-#include "support/work_folder.h"
+#include "support/database_faults.h"
+#include "support/window_test_folder.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
-using read_faults::Fault;
+using database_faults::Fault;
 
-Q_DECLARE_METATYPE(read_faults::Fault)
+Q_DECLARE_METATYPE(database_faults::Fault)
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Shown {
 
 Shown Read(Reader reader) {
     Shown shown;
-    App().selection.SelectedDateText = dates::DateText(read_faults::WeekOneMonday);
+    App().selection.SelectedDateText = dates::DateText(database_faults::WeekOneMonday);
     switch (reader) {
     case Reader::StartUp: {
         MainWindow window;
@@ -90,18 +90,12 @@ class UnreadableDatabaseTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        QVERIFY(read_faults::MakeTerm(m_folder->File(QStringLiteral("sys.mdb"))));
-        App().DataDirectory = m_folder->Path();
-        App().WeekStartDates = week_calendar::BuildWeekStartDates(read_faults::WeekOneMonday);
+        m_folder = std::make_unique<WindowTestFolder>();
+        QVERIFY(database_faults::MakeTerm(m_folder->File(QStringLiteral("sys.mdb"))));
+        App().WeekStartDates = week_calendar::BuildWeekStartDates(database_faults::WeekOneMonday);
         App().selection.SelectedWeekCaption = QStringLiteral("第一周");
     }
-    void cleanup() {
-        m_folder.reset();
-        ui::Script::Stop();
-    }
+    void cleanup() { m_folder.reset(); }
 
     void eachReaderTellsTheCauseAndShowsNothingPartial_data() {
         QTest::addColumn<Fault>("fault");
@@ -141,7 +135,7 @@ private slots:
         QFETCH(QString, cause);
         const QString path = m_folder->File(QStringLiteral("sys.mdb"));
         bool ok = false;
-        const std::unique_ptr<read_faults::OtherProgram> other = read_faults::PutFault(fault, path, &ok);
+        const std::unique_ptr<database_faults::OtherProgram> other = database_faults::PutFault(fault, path, &ok);
         QVERIFY(ok);
         const QByteArray before = FileBytes(path);
         const QByteArray walBefore = FileBytes(path + QStringLiteral("-wal"));
@@ -180,7 +174,7 @@ private slots:
     // cause is told too, and a file that reads again gives the week dates back.
     void startUpTellsEachCauseOnceARun() {
         const QString path = m_folder->File(QStringLiteral("sys.mdb"));
-        auto locked = std::make_unique<read_faults::OtherProgram>(path, "BEGIN EXCLUSIVE");
+        auto locked = database_faults::ExclusiveLock(path);
         QVERIFY(locked->IsHolding());
         MainWindow window;
         window.OnMidnightPauseElapsed();
@@ -190,14 +184,14 @@ private slots:
         QCOMPARE(window.WeekLabel(1)->text(), QString());
 
         locked.reset();
-        const int firstTablePage = read_faults::PageHoldingRecord(path, 1);
-        QVERIFY(read_faults::OverwritePage(path, firstTablePage));
+        const int firstTablePage = database_faults::PageHoldingRecord(path, 1);
+        QVERIFY(database_faults::OverwritePage(path, firstTablePage));
         window.OnMidnightPauseElapsed();
         window.OnMidnightPauseElapsed();
         QCOMPARE(ui::Script::Asked().size(), 2);
         QVERIFY(ui::Script::Asked()[1].contains(QStringLiteral("已损坏")));
 
-        QVERIFY(read_faults::MakeTerm(path));
+        QVERIFY(database_faults::MakeTerm(path));
         window.OnCreated();
         QCOMPARE(ui::Script::Asked().size(), 2);
         QCOMPARE(window.WeekLabel(1)->text(), QStringLiteral("2017年9月4日"));
@@ -205,7 +199,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
 };
 
 QTEST_MAIN(UnreadableDatabaseTest)

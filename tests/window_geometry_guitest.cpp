@@ -5,14 +5,13 @@
 #include "main_window/main_window.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/window_size.h"
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
 #include "settings/skin_number_box.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -51,18 +50,12 @@ class WindowGeometryTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        App().DataDirectory = m_folder->Path();
+        m_folder = std::make_unique<WindowTestFolder>();
         App().selection.SelectedDateText = QStringLiteral("2023年9月4日");
         App().selection.SelectedWeekCaption = QStringLiteral("第一周");
         App().selection.SelectedArea = QStringLiteral("男生寝室");
     }
-    void cleanup() {
-        m_folder.reset();
-        ui::Script::Stop();
-    }
+    void cleanup() { m_folder.reset(); }
 
     void clientAreaFitsTheUnits_data() {
         QTest::addColumn<WindowMaker>("make");
@@ -147,7 +140,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
 };
 
 QTEST_MAIN(WindowGeometryTest)

@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_size.h"
 #include "support/inspection_rows.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -191,7 +191,7 @@ class InspectionSheetTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
 
     void Open(const QString& area, const QDate& day) {
         App().selection.SelectedArea = area;
@@ -201,16 +201,10 @@ private:
 
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(m_folder->CopyTemplateAs());
-        App().DataDirectory = m_folder->Path();
     }
-    void cleanup() {
-        m_folder.reset();
-        ui::Script::Stop();
-    }
+    void cleanup() { m_folder.reset(); }
 
     void layoutOfEachArea_data() {
         QTest::addColumn<QString>("area");

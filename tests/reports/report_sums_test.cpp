@@ -9,7 +9,7 @@
 #include "reports/report_sums.h"
 #include "store/area_sums_index.h"
 #include "store/read_failure.h"
-#include "support/read_faults.h"
+#include "support/database_faults.h"
 #include "support/work_folder.h"
 
 #include <gtest/gtest.h>
@@ -145,21 +145,21 @@ INSTANTIATE_TEST_SUITE_P(TemplateAndOlderDatabase, ReportSumsTest, ::testing::Bo
 TEST(ReportSumsFailureTest, SumsThatCannotBeReadGiveNoReport) {
     WorkFolder folder;
     const QString path = folder.File(QStringLiteral("sys.mdb"));
-    ASSERT_TRUE(read_faults::MakeTerm(path));
+    ASSERT_TRUE(database_faults::MakeTerm(path));
     // 四班 sorts last: its sums lie on the area sums index's last page.
-    ASSERT_TRUE(read_faults::OverwritePage(path, read_faults::LastLeafPage(path, store::AreaSumsIndexName)));
+    ASSERT_TRUE(database_faults::OverwritePage(path, database_faults::LastLeafPage(path, store::AreaSumsIndexName)));
 
     db::Connection connection;
     ASSERT_TRUE(connection.OpenForReading(path));
     QStringList weekStarts(20);
-    weekStarts[0] = dates::DateText(read_faults::WeekOneMonday);
+    weekStarts[0] = dates::DateText(database_faults::WeekOneMonday);
     const ReportDefinition report =
         reports::TotalsReportDefinition({QString(), TermMarker, QString()}, weekStarts, kNow);
     db::RecordSet records(&connection);
-    EXPECT_EQ(reports::ReadRowClassNames(records, report.baseDate), read_faults::Classes);
+    EXPECT_EQ(reports::ReadRowClassNames(records, report.baseDate), database_faults::Classes);
 
     store::ReadFailure failure;
-    EXPECT_TRUE(reports::ReadClassTotals(connection, read_faults::Classes, report.selection, &failure).isEmpty());
+    EXPECT_TRUE(reports::ReadClassTotals(connection, database_faults::Classes, report.selection, &failure).isEmpty());
     EXPECT_EQ(failure.kind, db::ErrorKind::Damaged);
 
     grid::GridModel model(reports::DesignedRowCount, reports::GridColumnCount);

@@ -7,6 +7,7 @@
 #include "reports/monthly_report_window.h"
 #include "reports/totals_report_window.h"
 #include "support/fixed_clock.h"
+#include "support/window_test_folder.h"
 #include "support/work_folder.h"
 
 #include <QClipboard>
@@ -91,11 +92,8 @@ class ReportWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
+        m_folder = std::make_unique<WindowTestFolder>();
         WriteDatabase(*m_folder);
-        App().DataDirectory = m_folder->Path();
         App().WeekStartDates = QStringList(20);
         App().WeekStartDates[0] = QStringLiteral("2017年9月4日");
         App().selection.SelectedWeekCaption = QStringLiteral("第一周");
@@ -104,7 +102,6 @@ private slots:
     void cleanup() {
         ReportWindow::SetPrintRunner({});
         m_folder.reset();
-        ui::Script::Stop();
     }
 
     void bothWindowsFollowTheDesign_data() {
@@ -319,7 +316,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
 };
 
 QTEST_MAIN(ReportWindowsTest)

@@ -1,21 +1,25 @@
-#include "app/app_state.h"
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ui/dialogs.h"
 #include "settings/settings_window.h"
+#include "support/database_faults.h"
 #include "support/inspection_rows.h"
-#include "support/store_faults.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
 
+using database_faults::CutShort;
+using database_faults::ExclusiveLock;
+using database_faults::FirstTablePage;
+using database_faults::MiddleLeafPage;
+using database_faults::OverwritePage;
+using database_faults::WalHolder;
 using grid::CellType;
 using ui::Answer;
-using namespace store_faults;
 
 namespace {
 
@@ -45,10 +49,7 @@ class DatabaseButtonsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        App().DataDirectory = m_folder->Path();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(m_folder->CopyTemplateAs(QStringLiteral("sys.dat")));
         QVERIFY(m_folder->CopyTemplateAs(QStringLiteral("sys.mdb")));
         QVERIFY(InsertInspectionRows(Db(), QStringLiteral("旧班"), QDate(2016, 9, 5), 10));
@@ -62,10 +63,8 @@ private slots:
     }
     void cleanup() {
         delete m_window;
-        m_lock.reset();
-        m_walHolder.reset();
+        m_otherProgram.reset();
         m_folder.reset();
-        ui::Script::Stop();
     }
 
     void rebuildAnswers() {
@@ -202,18 +201,18 @@ private slots:
         AddOtherTerm();
         const bool locked = fault == "exclusive lock" || fault == "WAL held open";
         if (fault == "page overwritten")
-            QVERIFY(OverwritePage(Db(), TablePage(Db(), false)));
+            QVERIFY(OverwritePage(Db(), MiddleLeafPage(Db())));
         if (fault == "first table page damaged")
-            QVERIFY(OverwritePage(Db(), TablePage(Db(), true)));
+            QVERIFY(OverwritePage(Db(), FirstTablePage(Db())));
         if (fault == "file cut short")
-            QVERIFY(CutShort(Db()));
+            QVERIFY(CutShort(Db(), 2));
         if (fault == "exclusive lock") {
-            m_lock = std::make_unique<ExclusiveLock>(Db());
-            QVERIFY(m_lock->Held());
+            m_otherProgram = ExclusiveLock(Db());
+            QVERIFY(m_otherProgram->IsHolding());
         }
         if (fault == "WAL held open") {
-            m_walHolder = std::make_unique<WalHolder>(Db(), QStringLiteral("另一程序的班"));
-            QVERIFY(m_walHolder->Held());
+            m_otherProgram = WalHolder(Db(), QStringLiteral("另一程序的班"));
+            QVERIFY(m_otherProgram->IsHolding());
         }
         const QByteArray before = m_folder->ReadBytes(QStringLiteral("sys.mdb"));
         const QString backup = m_folder->File(QStringLiteral("备份.dq"));
@@ -314,9 +313,8 @@ private:
     }
     void Click(const char* name) { m_window->findChild<QPushButton*>(QString::fromUtf8(name))->click(); }
 
-    std::unique_ptr<WorkFolder> m_folder;
-    std::unique_ptr<store_faults::ExclusiveLock> m_lock;
-    std::unique_ptr<store_faults::WalHolder> m_walHolder;
+    std::unique_ptr<WindowTestFolder> m_folder;
+    std::unique_ptr<database_faults::OtherProgram> m_otherProgram;
     SettingsWindow* m_window = nullptr;
 };
 

@@ -1,4 +1,3 @@
-#include "app/app_state.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ini/ini_file.h"
@@ -7,7 +6,7 @@
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
 #include "settings/skin_number_box.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,16 +22,12 @@ class SettingsEditingTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        App().DataDirectory = m_folder->Path();
+        m_folder = std::make_unique<WindowTestFolder>();
         m_window = new SettingsWindow();
     }
     void cleanup() {
         delete m_window;
         m_folder.reset();
-        ui::Script::Stop();
     }
 
     void addAndDeleteTouchOnlyAddedRows() {
@@ -249,7 +244,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
     SettingsWindow* m_window = nullptr;
 };
 

@@ -1,4 +1,3 @@
-#include "app/app_state.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/dialogs.h"
@@ -6,7 +5,7 @@
 #include "settings/settings_grid.h"
 #include "settings/settings_window.h"
 #include "support/file_faults.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -75,17 +74,13 @@ class SettingsFilesTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        App().DataDirectory = m_folder->Path();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(ini::WriteItems(m_folder->File("sys.ini"), "sys", {{"标题", "旧标题"}, {"备注", "旧备注"}}));
     }
     void cleanup() {
         delete m_window;
         m_window = nullptr;
         m_folder.reset();
-        ui::Script::Stop();
     }
 
     void spoiltDataFileLosesNothingReadable_data() {
@@ -267,7 +262,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
     SettingsWindow* m_window = nullptr;
 };
 

@@ -1,4 +1,3 @@
-#include "app/app_state.h"
 #include "platform/db/connection.h"
 #include "platform/grid/grid_model.h"
 #include "platform/ini/ini_file.h"
@@ -6,7 +5,7 @@
 #include "settings/settings_window.h"
 #include "support/file_faults.h"
 #include "support/inspection_rows.h"
-#include "support/work_folder.h"
+#include "support/window_test_folder.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,10 +27,7 @@ class StoredFileFaultsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetAppState();
-        ui::Script::Start();
-        m_folder = std::make_unique<WorkFolder>();
-        App().DataDirectory = m_folder->Path();
+        m_folder = std::make_unique<WindowTestFolder>();
         QVERIFY(m_folder->CopyTemplateAs(QStringLiteral("sys.dat")));
         QVERIFY(m_folder->CopyTemplateAs(QStringLiteral("sys.mdb")));
         QVERIFY(InsertInspectionRows(m_folder->File("sys.mdb"), QStringLiteral("旧班"), QDate(2016, 9, 5), 10));
@@ -54,7 +50,6 @@ private slots:
     void cleanup() {
         delete m_window;
         m_folder.reset();
-        ui::Script::Stop();
     }
 
     void failureIsToldAndNothingStoredChanges_data() {
@@ -169,7 +164,7 @@ private:
     }
     void Click(const char* name) { m_window->findChild<QPushButton*>(QString::fromUtf8(name))->click(); }
 
-    std::unique_ptr<WorkFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
     SettingsWindow* m_window = nullptr;
 };
 

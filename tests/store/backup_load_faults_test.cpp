@@ -3,8 +3,8 @@
 #include "platform/text/system_words.h"
 #include "store/database_files.h"
 #include "store/term_build.h"
+#include "support/database_faults.h"
 #include "support/file_faults.h"
-#include "support/store_faults.h"
 #include "support/work_folder.h"
 
 #include <QDir>
@@ -19,7 +19,11 @@
 
 namespace {
 
-using namespace store_faults;
+using database_faults::FirstTablePage;
+using database_faults::MiddleLeafPage;
+using database_faults::OtherProgram;
+using database_faults::OverwritePage;
+using database_faults::WalHolder;
 
 QByteArray Bytes(const QString& path) {
     QFile file(path);
@@ -109,27 +113,26 @@ protected:
     void PutFault() {
         switch (GetParam().fault) {
         case Fault::PageOverwritten:
-            ASSERT_TRUE(OverwritePage(m_database, TablePage(m_database, false)));
+            ASSERT_TRUE(OverwritePage(m_database, MiddleLeafPage(m_database)));
             break;
         case Fault::FirstTablePageDamaged:
-            ASSERT_TRUE(OverwritePage(m_database, TablePage(m_database, true)));
+            ASSERT_TRUE(OverwritePage(m_database, FirstTablePage(m_database)));
             break;
         case Fault::CutShort:
-            ASSERT_TRUE(store_faults::CutShort(m_database));
+            ASSERT_TRUE(database_faults::CutShort(m_database, 2));
             break;
         case Fault::ExclusiveLock:
-            m_lock = std::make_unique<ExclusiveLock>(m_database);
-            ASSERT_TRUE(m_lock->Held());
+            m_otherProgram = database_faults::ExclusiveLock(m_database);
+            ASSERT_TRUE(m_otherProgram->IsHolding());
             break;
         case Fault::WalHeldOpen:
-            m_walHolder = std::make_unique<WalHolder>(m_database, QStringLiteral("戊"));
-            ASSERT_TRUE(m_walHolder->Held());
+            m_otherProgram = WalHolder(m_database, QStringLiteral("戊"));
+            ASSERT_TRUE(m_otherProgram->IsHolding());
             break;
         }
     }
 
-    std::unique_ptr<ExclusiveLock> m_lock;
-    std::unique_ptr<WalHolder> m_walHolder;
+    std::unique_ptr<OtherProgram> m_otherProgram;
 };
 
 // A damaged sys.mdb is backed up byte for byte and the damage told; a locked one is refused and
@@ -175,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DamagedDatabaseTest,
 TEST_F(BackupLoadFaultsTest, LoadRefusesACopyWhosePagesFailTheCheck) {
     const QString damaged = Path("damaged.dq");
     ASSERT_TRUE(QFile::copy(Path("other.dq"), damaged));
-    ASSERT_TRUE(OverwritePage(damaged, TablePage(damaged, false)));
+    ASSERT_TRUE(OverwritePage(damaged, MiddleLeafPage(damaged)));
     const QByteArray before = Bytes(m_database);
     QString error;
     EXPECT_FALSE(store::LoadDatabase(damaged, m_database, &error));
@@ -238,8 +241,8 @@ class WalBackupTest : public BackupLoadFaultsTest, public ::testing::WithParamIn
 // in the program's own journal mode; the chosen files are only read.
 TEST_P(WalBackupTest, LoadTakesEveryCommittedChange) {
     QString chosen = Path("other.dq");
-    auto holder = std::make_unique<WalHolder>(chosen, QStringLiteral("戊"));
-    ASSERT_TRUE(holder->Held());
+    auto holder = WalHolder(chosen, QStringLiteral("戊"));
+    ASSERT_TRUE(holder->IsHolding());
     if (GetParam().state == WalState::CopiedWithWalFile) {
         const QString copied = Path("copied.dq");
         ASSERT_TRUE(QFile::copy(chosen, copied));
@@ -277,8 +280,8 @@ TEST_F(BackupLoadFaultsTest, WalBackupThatCannotBeReadWholeIsRefused) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("backups")));
     const QString chosen = Path(QStringLiteral("backups/copied.dq"));
     {
-        WalHolder holder(Path("other.dq"), QStringLiteral("戊"));
-        ASSERT_TRUE(holder.Held());
+        const auto holder = WalHolder(Path("other.dq"), QStringLiteral("戊"));
+        ASSERT_TRUE(holder->IsHolding());
         ASSERT_TRUE(QFile::copy(Path("other.dq"), chosen));
         ASSERT_TRUE(QFile::copy(Path("other.dq-wal"), chosen + QStringLiteral("-wal")));
     }

@@ -1,6 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
-#include "support/read_faults.h"
+#include "support/database_faults.h"
 #include "support/work_folder.h"
 
 #include <QFile>
@@ -77,7 +77,7 @@ TEST_F(ConnectionTest, OpenUsesRollbackJournalEvenForWalFile) {
 }
 
 TEST_F(ConnectionTest, ReadingChangesNeitherTheJournalModeNorTheFile) {
-    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    ASSERT_TRUE(database_faults::MakeTerm(m_path));
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &raw), SQLITE_OK);
     sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -101,7 +101,7 @@ TEST_F(ConnectionTest, ReadingChangesNeitherTheJournalModeNorTheFile) {
 }
 
 TEST_F(ConnectionTest, ReadingRollsBackWhatAWriterThatStoppedLeftInTheJournal) {
-    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    ASSERT_TRUE(database_faults::MakeTerm(m_path));
     // A writer ends half-way through a change of every record, its journal left beside the file.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

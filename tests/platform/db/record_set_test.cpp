@@ -1,6 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
-#include "support/read_faults.h"
+#include "support/database_faults.h"
 #include "support/work_folder.h"
 
 #include <QFile>
@@ -274,13 +274,13 @@ TEST_F(RecordSetTest, FailuresTellTheirKind) {
 }
 
 TEST_F(RecordSetTest, ReadThatFailsPartWayIsAFailureNotTheEnd) {
-    ASSERT_TRUE(read_faults::MakeTerm(m_path));
-    const int total = int(read_faults::Classes.size()) * 42;
+    ASSERT_TRUE(database_faults::MakeTerm(m_path));
+    const int total = int(database_faults::Classes.size()) * 42;
     // The first records come from sound pages; a later one lies on a damaged page.
-    const int damaged = read_faults::PageHoldingRecord(m_path, total - 10);
+    const int damaged = database_faults::PageHoldingRecord(m_path, total - 10);
     ASSERT_GT(damaged, 0);
-    ASSERT_NE(damaged, read_faults::PageHoldingRecord(m_path, 1));
-    ASSERT_TRUE(read_faults::OverwritePage(m_path, damaged));
+    ASSERT_NE(damaged, database_faults::PageHoldingRecord(m_path, 1));
+    ASSERT_TRUE(database_faults::OverwritePage(m_path, damaged));
 
     db::Connection connection;
     ASSERT_TRUE(connection.OpenForReading(m_path));
@@ -303,11 +303,11 @@ TEST_F(RecordSetTest, ReadThatFailsPartWayIsAFailureNotTheEnd) {
     EXPECT_EQ(set.LastErrorKind(), db::ErrorKind::Damaged);
 
     // A lock held past the wait is a failed read of its own kind.
-    ASSERT_TRUE(read_faults::MakeTerm(m_path));
+    ASSERT_TRUE(database_faults::MakeTerm(m_path));
     ASSERT_TRUE(connection.OpenForReading(m_path));
     {
-        read_faults::OtherProgram other(m_path, "BEGIN EXCLUSIVE");
-        ASSERT_TRUE(other.IsHolding());
+        const auto other = database_faults::ExclusiveLock(m_path);
+        ASSERT_TRUE(other->IsHolding());
         set.Open(QStringLiteral("select * from 卫生"));
         EXPECT_TRUE(set.IsEof());
         EXPECT_TRUE(set.Failed());
