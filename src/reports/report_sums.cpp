@@ -96,13 +96,18 @@ QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>
 
 QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate, store::ReadFailure* failure) {
     QStringList names;
-    if (!baseDate.isValid())
-        return names;
-    records.Open(RowQuerySql(baseDate));
+    // Without a base day (the term report when no week one was found) there are no rows. That must come
+    // from the records themselves, not from a table that cannot be read: the whole table is read to know,
+    // every column, so that the table itself is read and not an index that holds the class names.
+    records.Open(baseDate.isValid() ? RowQuerySql(baseDate) : QStringLiteral("select * from 卫生"));
     // Counting reads every row, so a read that fails does so here, before any name is taken.
     const int count = records.RecordCount();
     if (records.Failed()) {
         store::ReadFailed(failure, records.LastErrorKind(), records.LastError());
+        records.Close();
+        return names;
+    }
+    if (!baseDate.isValid()) {
         records.Close();
         return names;
     }

@@ -71,8 +71,9 @@ std::optional<YearSpan> ReadYearSpan(db::Connection& connection, store::ReadFail
 // number is read from each date.
 QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>& years = std::nullopt);
 
-// The 班级 texts of the records dated baseDate, in storage order; none for an invalid date. Leaves
-// the record set closed. None either when the records cannot all be read, and failure says why.
+// The 班级 texts of the records dated baseDate, in storage order; none for an invalid date (the table is
+// still read then, to tell one that cannot be). Leaves the record set closed. None either when the
+// records cannot all be read, and failure says why.
 QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate, store::ReadFailure* failure = nullptr);
 
 // The sums of each class in the list, in list order, through one query prepared once and run once

@@ -171,4 +171,31 @@ TEST(ReportSumsFailureTest, SumsThatCannotBeReadGiveNoReport) {
     EXPECT_EQ(model.RowCount(), 1);
 }
 
+// The term report when the main window found no week one has no rows to show. That is the term's own
+// state only when the table reads: a damaged table gives no report, not an empty one.
+TEST(ReportSumsFailureTest, TermWithoutWeekOneIsEmptyOnlyWhenTheTableReads) {
+    WorkFolder folder;
+    const QString path = folder.File(QStringLiteral("sys.mdb"));
+    ASSERT_TRUE(database_faults::MakeTerm(path));
+    const ReportDefinition report =
+        reports::TotalsReportDefinition({QString(), TermMarker, QString()}, QStringList(20), kNow);
+    ASSERT_FALSE(report.baseDate.isValid());
+
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        if (damaged)
+            ASSERT_TRUE(database_faults::OverwritePage(path, database_faults::FirstTablePage(path)));
+        db::Connection connection;
+        ASSERT_TRUE(connection.OpenForReading(path));
+        db::RecordSet records(&connection);
+        grid::GridModel model(reports::DesignedRowCount, reports::GridColumnCount);
+        reports::ApplyGridDesign(model);
+        store::ReadFailure failure;
+        EXPECT_EQ(reports::FillReportGrid(model, records, report, &failure), QStringList());
+        EXPECT_EQ(failure.kind, damaged ? db::ErrorKind::Damaged : db::ErrorKind::None);
+        // The heading and the footer of an empty term, or the heading alone of a report that is not shown.
+        EXPECT_EQ(model.RowCount(), damaged ? 1 : 2);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/text/system_words.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,6 +54,14 @@ Answer LastButton(Buttons buttons) {
 
 const QString kFilter = QStringLiteral("数据文件 (*.dq)");
 
+// A window that tells a failure while it is being made is not on the screen yet (and may never be), and
+// a box centred over it would stand over nothing: the box goes over the window in front instead.
+QWidget* ShownParent(QWidget* parent) {
+    if (!parent || parent->isVisible())
+        return parent;
+    return QApplication::activeWindow();
+}
+
 QString WithDefaultSuffix(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;
@@ -91,7 +100,7 @@ Answer AskMessage(QWidget* parent, const QString& text, Buttons buttons) {
         Answer answer;
         return TakeNext(State().answers, &answer) ? answer : LastButton(buttons);
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), body, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString(), body, QMessageBox::NoButton, ShownParent(parent));
     if (!details.isEmpty())
         box.setDetailedText(details);
     switch (buttons) {
