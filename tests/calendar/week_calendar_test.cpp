@@ -1,5 +1,7 @@
 #include "calendar/week_calendar.h"
 #include "platform/dates/dates.h"
+#include "platform/db/connection.h"
+#include "store/read_failure.h"
 #include "support/inspection_rows.h"
 #include "support/work_folder.h"
 
@@ -42,6 +44,22 @@ TEST(WeekOneMonday, NoneWhenSysMdbIsNoInspectionDatabase) {
         connection.Execute(QStringLiteral("create trigger wipe after update on 卫生 begin delete from 卫生; end")));
     connection.Close();
     EXPECT_FALSE(ReadWeekOneMonday(db).has_value());
+}
+
+// What a database tool may add beside the table changes no score, so the term still reads.
+TEST(WeekOneMonday, ReadWithAnIndexAndATableAddedByADatabaseTool) {
+    WorkFolder folder;
+    ASSERT_TRUE(folder.CopyTemplateAs());
+    const QString db = folder.File(QStringLiteral("sys.mdb"));
+    ASSERT_TRUE(InsertInspectionRows(db, QStringLiteral("一班"), QDate(2017, 9, 4), 7));
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(db, QString()));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("create index my_idx on 卫生(班级)")));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("create table 备注(内容 text)")));
+    connection.Close();
+    store::ReadFailure failure;
+    EXPECT_EQ(ReadWeekOneMonday(db, &failure), QDate(2017, 9, 4));
+    EXPECT_FALSE(failure.Failed());
 }
 
 TEST(WeekStartDates, TwentyMondaysFromWeekOneOrTwentyEmptyTexts) {
