@@ -153,8 +153,17 @@ private slots:
         }
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].startsWith(QStringLiteral("读取数据库 sys.mdb 失败：") + cause), qPrintable(asked[0]));
+        // The body says what is wrong; the details hold only SQLite's own words (which may name the table),
+        // where it has any.
         QCOMPARE(ui::Script::AskedDetails().size(), 1);
-        QVERIFY(!ui::Script::AskedDetails()[0].isEmpty());
+        const QString details = ui::Script::AskedDetails()[0];
+        QVERIFY2(
+            !QString(details).remove(QStringLiteral("卫生")).contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+            qPrintable(details));
+        if (fault == Fault::NoInspectionTable && Reader(reader) == Reader::StartUp)
+            QVERIFY2(asked[0].contains(QStringLiteral("其中没有表“卫生”")), qPrintable(asked[0]));
+        else
+            QVERIFY(!details.isEmpty());
         QCOMPARE(shown.classNames, QStringList());
         switch (Reader(reader)) {
         case Reader::StartUp:

@@ -15,9 +15,9 @@ std::optional<QDate> ReadWeekOneMonday(const QString& databasePath, store::ReadF
         return std::nullopt;
     QString notInspection;
     if (!store::HasInspectionSchema(connection, &notInspection)) {
-        store::ReadFailed(failure, db::ErrorKind::Schema,
-                          text::ChinesePart(notInspection) + QStringLiteral("\n") +
-                              text::SystemWordsPart(notInspection));
+        store::ReadFailed(failure, db::ErrorKind::Schema, text::SystemWordsPart(notInspection));
+        if (failure)
+            failure->reason = text::ChinesePart(notInspection);
         return std::nullopt;
     }
     db::RecordSet records(&connection);

@@ -9,6 +9,7 @@ bool ReadFailed(ReadFailure* failure, db::ErrorKind kind, const QString& detail)
     if (failure) {
         failure->kind = kind == db::ErrorKind::None ? db::ErrorKind::Other : kind;
         failure->detail = detail;
+        failure->reason.clear();
     }
     return false;
 }
@@ -59,8 +60,10 @@ QString Advice(db::ErrorKind kind) {
 } // namespace
 
 QString ReadFailedMessage(const ReadFailure& failure, const QString& consequence) {
-    return QStringLiteral("读取数据库 sys.mdb 失败：") + ReadFailureCause(failure.kind) + QStringLiteral("。\n") +
-           consequence + QStringLiteral("\n") + Advice(failure.kind) + text::SystemWordsLine(failure.detail);
+    const QString cause =
+        failure.reason.isEmpty() ? ReadFailureCause(failure.kind) : QStringLiteral("它") + failure.reason;
+    return QStringLiteral("读取数据库 sys.mdb 失败：") + cause + QStringLiteral("。\n") + consequence +
+           QStringLiteral("\n") + Advice(failure.kind) + text::SystemWordsLine(failure.detail);
 }
 
 } // namespace store

@@ -16,6 +16,9 @@ struct ReadFailure {
     db::ErrorKind kind = db::ErrorKind::None;
     // SQLite's own words, for the message's details.
     QString detail;
+    // What is wrong, in Chinese after "它" ("不是卫生检查数据库（…）"), where the reader found out more than
+    // the kind says; the message's body gives it in place of the kind's cause.
+    QString reason;
 
     bool Failed() const { return kind != db::ErrorKind::None; }
 };
