@@ -42,19 +42,16 @@ WorkingFolderLock::Outcome WorkingFolderLock::Unusable(const QString& why) {
 
 WorkingFolderLock::Outcome WorkingFolderLock::Take() {
     const QByteArray path = QFile::encodeName(m_path);
-    // O_NONBLOCK: opening a named pipe put there must not hang the start.
+    // O_NONBLOCK: opening a named pipe put there must not hang the start. O_NOFOLLOW: a link named
+    // sys.lock is never followed, so that the lock of another folder is never taken for this one's.
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
-        fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         // A lock file of another user, or one on a disk that is read-only: a read-only opening locks as well.
         if (fd < 0 && CannotBeWritten(errno))
-            fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0 || errno != ENOENT)
             break;
-        struct stat link;
-        if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return Unusable(QStringLiteral("工作文件夹中的 sys.lock 是一个链接，但它指向的文件不存在。") + kNotSure +
-                            QStringLiteral("\n请删除 sys.lock 这个链接，然后重新启动程序。"));
         // Readable by every user, so that a later run as another user can still lock it.
         fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0)
@@ -71,9 +68,16 @@ WorkingFolderLock::Outcome WorkingFolderLock::Take() {
         if (openError == EISDIR)
             return Unusable(QStringLiteral("工作文件夹中的 sys.lock 是一个文件夹，不是本程序的锁文件。") + kNotSure +
                             QStringLiteral("\n请把 sys.lock 这个文件夹移走或改名，然后重新启动程序。"));
-        if (openError == ELOOP)
-            return Unusable(QStringLiteral("工作文件夹中的 sys.lock 是一个循环的链接，无法打开。") + kNotSure +
-                            QStringLiteral("\n请删除 sys.lock 这个链接，然后重新启动程序。") + SystemWords(openError));
+        if (openError == ELOOP) {
+            const QString removeLink = kNotSure + QStringLiteral("\n请删除 sys.lock 这个链接，然后重新启动程序。");
+            struct stat target;
+            if (::stat(path.constData(), &target) == 0)
+                return Unusable(QStringLiteral("工作文件夹中的 sys.lock 是一个链接，不是本程序的锁文件。") + removeLink);
+            if (errno == ENOENT)
+                return Unusable(QStringLiteral("工作文件夹中的 sys.lock 是一个链接，但它指向的文件不存在。") + removeLink);
+            return Unusable(QStringLiteral("工作文件夹中的 sys.lock 是一个循环的链接，无法打开。") + removeLink +
+                            SystemWords(openError));
+        }
         if (CannotBeWritten(openError))
             return Unusable(QStringLiteral("工作文件夹中的 sys.lock 属于另一个用户（例如以管理员身份运行程序时留下的），"
                                            "无法打开。") +

@@ -236,6 +236,9 @@ TEST_F(WorkingFolderLockTest, WhatAProgramLeftBehindNeverKeepsTheFolder) {
 // A sys.lock that cannot serve as a lock is told for what it is, with what to do, and the program
 // does not start; nothing in the folder changes.
 TEST_F(WorkingFolderLockTest, UnusableLockFileIsToldForWhatItIs) {
+    // A program running in another folder, whose lock file a link here points to.
+    QTemporaryDir other;
+    std::unique_ptr<Helper> elsewhere;
     struct Case {
         const char* name;
         std::function<void(WorkingFolderLockTest&, Launch&)> make;
@@ -249,6 +252,14 @@ TEST_F(WorkingFolderLockTest, UnusableLockFileIsToldForWhatItIs) {
         {"a link to nothing",
          [](WorkingFolderLockTest& test, Launch&) { ASSERT_TRUE(QFile::link(test.Path("gone"), test.Lock())); },
          QStringLiteral("sys.lock 是一个链接，但它指向的文件不存在。程序无法确认这个文件夹中没有别的卫生检查评分程序在运行，"
+                        "所以没有启动。\n请删除 sys.lock 这个链接，然后重新启动程序。")},
+        {"a link to the lock of a program running in another folder",
+         [&](WorkingFolderLockTest& test, Launch&) {
+             elsewhere = std::make_unique<Helper>(other.path(), Launch{});
+             ASSERT_EQ(elsewhere->FirstLine(), "taken");
+             ASSERT_TRUE(QFile::link(QDir(other.path()).filePath(WorkingFolderLock::FileName), test.Lock()));
+         },
+         QStringLiteral("sys.lock 是一个链接，不是本程序的锁文件。程序无法确认这个文件夹中没有别的卫生检查评分程序在运行，"
                         "所以没有启动。\n请删除 sys.lock 这个链接，然后重新启动程序。")},
         {"a file of root that no other user may read",
          [](WorkingFolderLockTest& test, Launch& run) {
