@@ -46,6 +46,9 @@ QStringList FillRows(db::RecordSet& records, grid::GridModel& grid, const QVecto
         return {};
     }
     grid.SetRowCount(count + 1);
+    // The class names are never stored back: a score typed over one would be lost without a word, so the
+    // column takes no typing.
+    grid.SetProtected(1, 0, count, 0, count > 0);
     QStringList classNames;
     classNames.reserve(count);
     records.First();

@@ -303,9 +303,11 @@ private slots:
         TypeIntoCell(sheet.GridView(), 1, 1, QStringLiteral("8"));
         TypeIntoCell(sheet.GridView(), 1, 5, QStringLiteral("6.5"));
         QVERIFY(grid.setData(grid.index(2, 3), QStringLiteral("7"), Qt::EditRole));
-        // Column 0 takes text on screen but is never saved.
-        TypeIntoCell(sheet.GridView(), 2, 0, QStringLiteral("renamed"));
-        QCOMPARE(grid.CellText(2, 0), QStringLiteral("renamed"));
+        // Column 0 is never saved, so it takes no typing: a score typed there would be lost.
+        sheet.GridView()->setCurrentIndex(grid.index(2, 0));
+        QTest::keyClicks(sheet.GridView(), QStringLiteral("9"));
+        QVERIFY(!sheet.GridView()->indexWidget(grid.index(2, 0)));
+        QCOMPARE(grid.CellText(2, 0), QStringLiteral("二班"));
         QCOMPARE(App().SheetModified, 1);
         Click(&sheet, "按钮1");
 
