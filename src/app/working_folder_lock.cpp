@@ -88,9 +88,9 @@ WorkingFolderLock::Outcome WorkingFolderLock::Take() {
                         QStringLiteral("\n") + kNotSure + QStringLiteral("\n请检查磁盘，然后重新启动程序。"));
     }
 
-    struct stat status;
+    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+        const bool folder = S_ISDIR(status.st_mode);
         ::close(fd);
         return Unusable((folder ? QStringLiteral("工作文件夹中的 sys.lock 是一个文件夹，不是本程序的锁文件。")
                                 : QStringLiteral("工作文件夹中的 sys.lock 不是普通文件，不是本程序的锁文件。")) +

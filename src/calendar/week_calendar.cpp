@@ -13,11 +13,13 @@ std::optional<QDate> ReadWeekOneMonday(const QString& databasePath, store::ReadF
     db::Connection connection;
     if (!store::OpenForReading(connection, databasePath, failure))
         return std::nullopt;
-    QString notInspection;
-    if (!store::HasInspectionSchema(connection, &notInspection)) {
-        store::ReadFailed(failure, db::ErrorKind::Schema, text::SystemWordsPart(notInspection));
-        if (failure)
-            failure->reason = text::ChinesePart(notInspection);
+    QString refusal;
+    db::ErrorKind kind = db::ErrorKind::None;
+    if (!store::HasInspectionSchema(connection, &refusal, &kind)) {
+        store::ReadFailed(failure, kind, text::SystemWordsPart(refusal));
+        // Which trigger, view or column makes it no inspection database; a lock or damage is said by its kind.
+        if (failure && kind == db::ErrorKind::Schema)
+            failure->reason = text::ChinesePart(refusal);
         return std::nullopt;
     }
     db::RecordSet records(&connection);

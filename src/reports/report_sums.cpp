@@ -96,18 +96,24 @@ QString SumQuerySql(const SumSelection& selection, const std::optional<YearSpan>
 
 QStringList ReadRowClassNames(db::RecordSet& records, const QDate& baseDate, store::ReadFailure* failure) {
     QStringList names;
-    // Without a base day (the term report when no week one was found) there are no rows. That must come
-    // from the records themselves, not from a table that cannot be read: the whole table is read to know,
-    // every column, so that the table itself is read and not an index that holds the class names.
-    records.Open(baseDate.isValid() ? RowQuerySql(baseDate) : QStringLiteral("select * from 卫生"));
+    if (!baseDate.isValid()) {
+        // Without a base day (the term report when no week one was found) there are no rows. That must
+        // come from the records themselves, not from a table that cannot be read: counting the table
+        // itself, not an index, visits each of its pages without keeping any record.
+        db::Connection* connection = records.BoundConnection();
+        QVariantList count;
+        if (connection) {
+            db::PreparedQuery probe(*connection, QStringLiteral("select count(*) from 卫生 not indexed"));
+            if (!probe.FirstRow({}, &count))
+                store::ReadFailed(failure, probe.LastErrorKind(), probe.LastError());
+        }
+        return names;
+    }
+    records.Open(RowQuerySql(baseDate));
     // Counting reads every row, so a read that fails does so here, before any name is taken.
     const int count = records.RecordCount();
     if (records.Failed()) {
         store::ReadFailed(failure, records.LastErrorKind(), records.LastError());
-        records.Close();
-        return names;
-    }
-    if (!baseDate.isValid()) {
         records.Close();
         return names;
     }

@@ -15,6 +15,10 @@ using State = grid::GridFileReading::State;
 
 } // namespace
 
+bool MustBeKeptAside(const grid::GridFileReading& reading) {
+    return reading.state == State::Damaged || reading.state == State::NotReadable;
+}
+
 bool KeepAside(const QString& path, QString* keptName, QString* error) {
     const QFileInfo file(path);
     const QString base = working_files::KeptAsideName(file.fileName(), QDateTime::currentDateTime());
@@ -66,7 +70,7 @@ QString SaveRefusal(const QString& iniReadError, const grid::GridFileReading& da
     if (dataReading.state == State::ReadFailed)
         return QStringLiteral("打开窗口时设置文件 data 无法读取，窗口中不是它的设置。请关闭窗口，让 data 可以读取"
                               "（或把它移走）后再打开“设置”。");
-    if ((dataReading.state == State::Damaged || dataReading.state == State::NotReadable) && keptName.isEmpty())
+    if (MustBeKeptAside(dataReading) && keptName.isEmpty())
         return QStringLiteral("设置文件 data 无法完整读取，而原来的文件未能另存，为了不丢失它，没有保存。");
     return {};
 }

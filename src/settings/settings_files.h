@@ -8,6 +8,10 @@
 // that could not be read, kept aside before anything replaces it. No window here.
 namespace settings_files {
 
+// Whether data was read in part or not at all, so that its bytes are kept aside before anything
+// replaces it.
+bool MustBeKeptAside(const grid::GridFileReading& reading);
+
 // Copies the file at path byte for byte to a new name beside it (working_files::KeptAsideName, never
 // over a file that exists) and gives that name.
 bool KeepAside(const QString& path, QString* keptName, QString* error);

@@ -15,9 +15,10 @@
 #include "settings/settings_files.h"
 #include "settings/settings_grid.h"
 #include "settings/skin_number_box.h"
+#include "store/backup_target.h"
+#include "store/database_failure.h"
 #include "store/database_files.h"
 #include "store/term_build.h"
-#include "store/backup_target.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -119,8 +120,7 @@ void SettingsWindow::setVisible(bool visible) {
 
 void SettingsWindow::TellReadProblems() {
     QString keepError;
-    if (m_dataReading.state == grid::GridFileReading::State::Damaged ||
-        m_dataReading.state == grid::GridFileReading::State::NotReadable)
+    if (settings_files::MustBeKeptAside(m_dataReading))
         settings_files::KeepAside(DataFile(QStringLiteral("data")), &m_keptAsideData, &keepError);
     QStringList told;
     for (const QString& message : {settings_files::IniReadMessage(m_iniReadError),
@@ -135,12 +135,12 @@ void SettingsWindow::TellReadProblems() {
 void SettingsWindow::OnSaveAndCloseClicked() {
     QString error;
     // A damaged data whose copy could not be kept aside at opening gets another try.
-    if (m_keptAsideData.isEmpty() && (m_dataReading.state == grid::GridFileReading::State::Damaged ||
-                                      m_dataReading.state == grid::GridFileReading::State::NotReadable))
+    if (m_keptAsideData.isEmpty() && settings_files::MustBeKeptAside(m_dataReading))
         settings_files::KeepAside(DataFile(QStringLiteral("data")), &m_keptAsideData, &error);
     const QString refused = settings_files::SaveRefusal(m_iniReadError, m_dataReading, m_keptAsideData);
     if (!refused.isEmpty()) {
-        ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + refused + error);
+        ui::ShowMessage(this, QStringLiteral("设置未能保存，窗口保持打开。\n") + refused +
+                                  (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
         return;
     }
     const std::optional<QString> password = password_rules::ValueToStore(m_newPassword->text(), m_keptAsidePassword);
@@ -194,8 +194,8 @@ void SettingsWindow::OnRebuildDatabaseClicked() {
     }
     // Keeping the old data needs a database to keep them in; without one there is nothing to back up.
     if (!QFileInfo(database).isFile()) {
-        store::IsUsableDatabase(database, &error);
-        ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") + error +
+        ui::ShowMessage(this, QStringLiteral("没有可以保留原来数据的数据库，未添加任何记录。\n") +
+                                  store::DatabaseFailureText(db::ErrorKind::Missing) +
                                   QStringLiteral("\n选择“否”可以用空白数据库重建。"));
         return;
     }

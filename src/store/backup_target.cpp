@@ -1,5 +1,8 @@
 #include "store/backup_target.h"
 
+#include "platform/files/atomic_file.h"
+#include "store/inspection_record.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,9 +39,11 @@ QString WouldCreate(const QString& path) {
 } // namespace
 
 QStringList WorkingFileNames() {
-    return {QStringLiteral("sys.mdb"),     QStringLiteral("sys.mdb-journal"), QStringLiteral("sys.mdb-wal"),
-            QStringLiteral("sys.mdb-shm"), QStringLiteral("sys.dat"),         QStringLiteral("data"),
-            QStringLiteral("sys.ini"),     QStringLiteral("sys.lock")};
+    QStringList names{DatabaseFileName};
+    for (const QString& companion : files::SqliteCompanionSuffixes())
+        names << DatabaseFileName + companion;
+    return names + QStringList{TemplateFileName, QStringLiteral("data"), QStringLiteral("sys.ini"),
+                               QStringLiteral("sys.lock")};
 }
 
 QString RefusedBackupTarget(const QString& workingFolder, const QString& path) {

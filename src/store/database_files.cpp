@@ -4,8 +4,8 @@
 #include "platform/files/atomic_file.h"
 #include "platform/text/system_words.h"
 #include "store/area_sums_index.h"
-#include "store/database_schema.h"
 #include "store/backup_target.h"
+#include "store/database_schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +114,8 @@ bool SameBytes(const QString& sourcePath, const QString& copyPath, QString* erro
     QFile source(sourcePath);
     QFile copy(copyPath);
     if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("无法读回备份来核对") + text::SystemWordsLine(source.errorString()));
+        return Fail(error, QStringLiteral("无法读回备份来核对") +
+                               text::SystemWordsLine(source.isOpen() ? copy.errorString() : source.errorString()));
     while (!source.atEnd() || !copy.atEnd()) {
         const QByteArray expected = source.read(1 << 20);
         const QByteArray found = copy.read(1 << 20);
@@ -132,32 +133,30 @@ bool CopyCommittedContent(const QString& sourcePath, const QString& copyPath, QS
     int rc = sqlite3_open_v2(QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_open_v2(QFile::encodeName(copyPath).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
-    QString words;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(source, 1000);
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
         if (backup) {
             rc = sqlite3_backup_step(backup, -1);
             sqlite3_backup_finish(backup);
+        } else {
+            rc = sqlite3_extended_errcode(copy);
         }
-        if (!backup || rc != SQLITE_DONE)
-            words = QString::fromUtf8(sqlite3_errmsg(backup ? source : copy));
-    } else {
-        words = QString::fromUtf8(sqlite3_errstr(rc));
     }
-    const int code = rc;
+    // The result code's own words: a step's failure may lie with either connection.
+    const QString words = QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(copy);
     sqlite3_close_v2(source);
-    if (code == SQLITE_DONE)
+    if (rc == SQLITE_DONE)
         return true;
     const QString name = Name(sourcePath);
     // A database in this mode is read through its -shm file, which SQLite makes beside it when it is missing.
-    if ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY)
+    if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY)
         return Fail(error, QStringLiteral("所选的文件 %1 处于预写日志（WAL）方式，读取它需要在它旁边建立 %2，"
                                           "而那个文件夹不能写入。请把 %1 和 %3 复制到可以写入的文件夹后再载入")
                                    .arg(name, name + QStringLiteral("-shm"), name + QStringLiteral("-wal")) +
                                text::SystemWordsLine(words));
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         return Fail(error, QStringLiteral("所选的文件 %1 正被其他程序使用，请关闭该程序或稍后再试").arg(name) +
                                text::SystemWordsLine(words));
     return Fail(error, QStringLiteral("所选的文件 %1 及其 %2 无法完整读取").arg(name, name + QStringLiteral("-wal")) +
@@ -200,8 +199,8 @@ bool ReplaceDatabase(const QString& databasePath, const std::function<bool(const
     return make([&](const QString& copyPath, QString* reason) {
         if (!prepare(copyPath, reason))
             return false;
-        for (const char* companion : {"-journal", "-wal", "-shm"}) {
-            const QString stale = databasePath + QLatin1String(companion);
+        for (const QString& companion : files::SqliteCompanionSuffixes()) {
+            const QString stale = databasePath + companion;
             if (QFileInfo::exists(stale) && !QFile::remove(stale))
                 return Fail(reason, QStringLiteral("无法删除旧的日志文件 %1").arg(Name(stale)));
         }
@@ -239,10 +238,10 @@ bool IsUsableDatabase(const QString& databasePath, QString* error, bool* locked)
                                   : QStringLiteral("无法打开数据库 %1").arg(Name(databasePath));
         return Fail(error, cause + text::SystemWordsLine(reason));
     }
-    if (!IsSoundInspectionDatabase(connection, &reason)) {
-        // The check names a lock held by another program in these words (database_schema.h).
+    db::ErrorKind kind = db::ErrorKind::None;
+    if (!IsSoundInspectionDatabase(connection, &reason, &kind)) {
         if (locked)
-            *locked = reason.contains(QStringLiteral("其他程序"));
+            *locked = kind == db::ErrorKind::Busy;
         return Fail(error, Name(databasePath) + QStringLiteral(" ") + reason);
     }
     return true;

@@ -124,17 +124,32 @@ const QList<ColumnShape>& TemplateColumns() {
     return columns;
 }
 
-bool Fail(QString* error, const QString& message) {
+bool Fail(QString* error, const QString& message, db::ErrorKind* kind, db::ErrorKind failedKind) {
     if (error)
         *error = message;
+    if (kind)
+        *kind = failedKind;
     return false;
 }
 
 QString NotInspection(const QString& why) { return QStringLiteral("不是卫生检查数据库（%1）").arg(why); }
 
+// The kind of a failure to look into the file: a lock held by another program, damage, a disk error,
+// or a file that is no inspection database.
+db::ErrorKind UnreadableKind(const Failure& failure) {
+    switch (failure.kind) {
+    case db::ErrorKind::Busy:
+    case db::ErrorKind::Damaged:
+    case db::ErrorKind::Disk:
+        return failure.kind;
+    default:
+        return db::ErrorKind::Schema;
+    }
+}
+
 // A reason the file cannot be looked into, in the words of its cause.
 QString Unreadable(const Failure& failure) {
-    switch (failure.kind) {
+    switch (UnreadableKind(failure)) {
     case db::ErrorKind::Busy:
         return QStringLiteral("正被其他程序使用，现在无法读取") + text::SystemWordsLine(failure.words);
     case db::ErrorKind::Damaged:
@@ -205,29 +220,29 @@ bool ReadStorageDifference(sqlite3* handle, QString* difference, Failure* failur
 
 } // namespace
 
-bool HasInspectionSchema(db::Connection& connection, QString* error) {
+bool HasInspectionSchema(db::Connection& connection, QString* error, db::ErrorKind* kind) {
     if (!connection.IsOpen())
-        return Fail(error, NotInspection(QStringLiteral("无法打开")));
+        return Fail(error, NotInspection(QStringLiteral("无法打开")), kind, db::ErrorKind::Other);
     if (TemplateColumns().size() != RecordColumns().size())
-        return Fail(error, QStringLiteral("程序内的空白数据库结构无法读取"));
+        return Fail(error, QStringLiteral("程序内的空白数据库结构无法读取"), kind, db::ErrorKind::Other);
     sqlite3* handle = connection.Handle();
     QList<SchemaObject> schema;
     Failure failure;
     if (!ReadSchema(handle, &schema, &failure))
-        return Fail(error, Unreadable(failure));
+        return Fail(error, Unreadable(failure), kind, UnreadableKind(failure));
     QString difference = HarmfulObject(schema);
     if (!difference.isEmpty())
-        return Fail(error, NotInspection(difference));
+        return Fail(error, NotInspection(difference), kind, db::ErrorKind::Schema);
     QList<ColumnShape> columns;
     if (!ReadColumns(handle, &columns, &failure) || !ReadStorageDifference(handle, &difference, &failure))
-        return Fail(error, Unreadable(failure));
+        return Fail(error, Unreadable(failure), kind, UnreadableKind(failure));
     if (difference.isEmpty())
         difference = ColumnDifference(columns);
-    return difference.isEmpty() || Fail(error, NotInspection(difference));
+    return difference.isEmpty() || Fail(error, NotInspection(difference), kind, db::ErrorKind::Schema);
 }
 
-bool IsSoundInspectionDatabase(db::Connection& connection, QString* error) {
-    if (!HasInspectionSchema(connection, error))
+bool IsSoundInspectionDatabase(db::Connection& connection, QString* error, db::ErrorKind* kind) {
+    if (!HasInspectionSchema(connection, error, kind))
         return false;
     // The schema sits at the file's start; a damaged or cut-off file shows only in the pages further on.
     QStringList problems;
@@ -235,10 +250,11 @@ bool IsSoundInspectionDatabase(db::Connection& connection, QString* error) {
     if (!ForEachRow(
             connection.Handle(), "pragma quick_check", QString(), [&](sqlite3_stmt* row) { problems << Text(row, 0); },
             &failure))
-        return Fail(error, Unreadable(failure));
+        return Fail(error, Unreadable(failure), kind, UnreadableKind(failure));
     if (problems == QStringList{QStringLiteral("ok")})
         return true;
-    return Fail(error, QStringLiteral("已损坏（数据库检查发现错误）") + text::SystemWordsLine(problems.value(0)));
+    return Fail(error, QStringLiteral("已损坏（数据库检查发现错误）") + text::SystemWordsLine(problems.value(0)), kind,
+                db::ErrorKind::Damaged);
 }
 
 } // namespace store

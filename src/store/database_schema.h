@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/db_error.h"
+
 #include <QString>
 
 namespace db {
@@ -16,9 +18,10 @@ namespace store {
 
 // Checks the database open on connection. error receives a Chinese text that follows the file's name
 // ("不是卫生检查数据库（…）", "已损坏，无法读取", "正被其他程序使用，现在无法读取"), with SQLite's own words on
-// a marked line where it has any.
-bool HasInspectionSchema(db::Connection& connection, QString* error = nullptr);
-// The schema check and SQLite's quick check of every page ("已损坏（…）" when it finds an error).
-bool IsSoundInspectionDatabase(db::Connection& connection, QString* error = nullptr);
+// a marked line where it has any; kind receives the failure's kind (Schema for a file that is no
+// inspection database, Busy, Damaged or Disk for one that cannot be looked into).
+bool HasInspectionSchema(db::Connection& connection, QString* error = nullptr, db::ErrorKind* kind = nullptr);
+// The schema check and SQLite's quick check of every page ("已损坏（…）", Damaged, when it finds an error).
+bool IsSoundInspectionDatabase(db::Connection& connection, QString* error = nullptr, db::ErrorKind* kind = nullptr);
 
 } // namespace store

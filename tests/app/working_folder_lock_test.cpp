@@ -109,9 +109,15 @@ public:
     qint64 Pid() const { return m_process.processId(); }
 
 private:
+    // The next line the helper prints; a helper that prints none within 20 s fails the test instead of
+    // keeping it waiting.
     QString NextLine() {
-        while (m_process.state() == QProcess::Running && !m_process.canReadLine())
-            m_process.waitForReadyRead(20000);
+        while (m_process.state() == QProcess::Running && !m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(20000) && m_process.state() == QProcess::Running) {
+                ADD_FAILURE() << "the helper printed no line within 20 s";
+                break;
+            }
+        }
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
     QProcess m_process;

@@ -174,17 +174,23 @@ TEST(ReportSumsFailureTest, SumsThatCannotBeReadGiveNoReport) {
 // The term report when the main window found no week one has no rows to show. That is the term's own
 // state only when the table reads: a damaged table gives no report, not an empty one.
 TEST(ReportSumsFailureTest, TermWithoutWeekOneIsEmptyOnlyWhenTheTableReads) {
-    WorkFolder folder;
-    const QString path = folder.File(QStringLiteral("sys.mdb"));
-    ASSERT_TRUE(database_faults::MakeTerm(path));
     const ReportDefinition report =
         reports::TotalsReportDefinition({QString(), TermMarker, QString()}, QStringList(20), kNow);
     ASSERT_FALSE(report.baseDate.isValid());
-
-    for (const bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged ? "damaged" : "sound");
-        if (damaged)
-            ASSERT_TRUE(database_faults::OverwritePage(path, database_faults::FirstTablePage(path)));
+    // The table's first page, or a page among its records that no index leads to when it only counts.
+    const struct {
+        const char* name;
+        int (*page)(const QString&);
+    } cases[] = {{"sound", nullptr},
+                 {"first table page", database_faults::FirstTablePage},
+                 {"middle leaf page", database_faults::MiddleLeafPage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        const QString path = folder.File(QStringLiteral("sys.mdb"));
+        ASSERT_TRUE(database_faults::MakeTerm(path));
+        if (c.page)
+            ASSERT_TRUE(database_faults::OverwritePage(path, c.page(path)));
         db::Connection connection;
         ASSERT_TRUE(connection.OpenForReading(path));
         db::RecordSet records(&connection);
@@ -192,9 +198,9 @@ TEST(ReportSumsFailureTest, TermWithoutWeekOneIsEmptyOnlyWhenTheTableReads) {
         reports::ApplyGridDesign(model);
         store::ReadFailure failure;
         EXPECT_EQ(reports::FillReportGrid(model, records, report, &failure), QStringList());
-        EXPECT_EQ(failure.kind, damaged ? db::ErrorKind::Damaged : db::ErrorKind::None);
+        EXPECT_EQ(failure.kind, c.page ? db::ErrorKind::Damaged : db::ErrorKind::None);
         // The heading and the footer of an empty term, or the heading alone of a report that is not shown.
-        EXPECT_EQ(model.RowCount(), damaged ? 1 : 2);
+        EXPECT_EQ(model.RowCount(), c.page ? 1 : 2);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/record_set.h"
 #include "store/database_files.h"
+#include "store/database_schema.h"
 #include "store/inspection_record.h"
 #include "store/term_build.h"
 #include "support/file_faults.h"
@@ -221,6 +222,14 @@ TEST_P(SchemaTest, LoadAndRebuildAcceptOnlyWhatCannotChangeOrHideScores) {
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(error.contains(QStringLiteral("不是卫生检查数据库"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+    {
+        // Refused for what the file holds, not for a lock or damage that waiting or a backup could mend.
+        db::Connection connection;
+        ASSERT_TRUE(connection.OpenReadOnly(path));
+        db::ErrorKind kind = db::ErrorKind::None;
+        EXPECT_FALSE(store::HasInspectionSchema(connection, nullptr, &kind));
+        EXPECT_EQ(kind, db::ErrorKind::Schema);
+    }
     EXPECT_EQ(Bytes(m_database), before);
     EXPECT_FALSE(store::IsUsableDatabase(path));
     const QByteArray chosen = Bytes(path);

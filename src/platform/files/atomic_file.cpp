@@ -8,14 +8,19 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <memory>
-#include <vector>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace files {
+
+const QStringList& SqliteCompanionSuffixes() {
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
 
 namespace {
 
@@ -64,8 +69,6 @@ void SyncFolder(const QString& folder) {
 }
 
 const QString kTemporarySuffix = QStringLiteral(".tmp");
-// The files SQLite may leave beside a database copy: its rollback journal, or the WAL and its index.
-const QStringList kSqliteCompanionSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 // ".<target name>.<random number in base 36>.tmp"
 QString TemporaryName(const QString& targetName, quint32 random) {
@@ -81,7 +84,7 @@ public:
             ::close(m_fd);
         if (!m_path.isEmpty()) {
             ::unlink(Native(m_path).constData());
-            for (const QString& companion : kSqliteCompanionSuffixes)
+            for (const QString& companion : SqliteCompanionSuffixes())
                 ::unlink(Native(m_path + companion).constData());
         }
     }
@@ -215,7 +218,7 @@ QString SystemErrorText(int errorNumber) {
 
 bool IsTemporaryFileName(const QString& fileName, QString* targetName) {
     QString rest = fileName;
-    for (const QString& companion : kSqliteCompanionSuffixes) {
+    for (const QString& companion : SqliteCompanionSuffixes()) {
         if (rest.endsWith(companion)) {
             rest.chop(companion.size());
             break;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -36,9 +37,13 @@ using PrepareCopy = std::function<bool(const QString& temporaryPath, QString* er
 bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr,
                         const PrepareCopy& prepare = {});
 
-// Whether fileName is a temporary file that a write or copy above makes beside its target (or the
-// journal, WAL or WAL index SQLite may leave beside such a copy), and of which target name. A crash or a kill during
-// the write leaves it behind.
+// The files SQLite may keep beside a database: its rollback journal, or the WAL and its index
+// ("-journal", "-wal", "-shm" after the database's name).
+const QStringList& SqliteCompanionSuffixes();
+
+// Whether fileName is a temporary file that a write or copy above makes beside its target (or one of
+// the files SQLite may leave beside such a copy), and of which target name. A crash or a kill during the
+// write leaves it behind.
 bool IsTemporaryFileName(const QString& fileName, QString* targetName = nullptr);
 
 // A file made by fill (a database copy that SQLite writes, say) in place of target: fill gets the path
@@ -46,7 +51,8 @@ bool IsTemporaryFileName(const QString& fileName, QString* targetName = nullptr)
 // target only when fill returned true.
 bool MakeFileAtomically(const QString& target, QString* error, const PrepareCopy& fill);
 
-// A Chinese text for a system error number, with the system's own words after it.
+// A Chinese text for a system error number, with the system's own words on a marked line after it
+// (text::SystemWordsLine).
 QString SystemErrorText(int errorNumber);
 
 } // namespace files

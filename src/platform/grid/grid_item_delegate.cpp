@@ -152,13 +152,11 @@ bool GridItemDelegate::eventFilter(QObject* object, QEvent* event) {
         case Qt::Key_Up:
         case Qt::Key_Down:
             if (entry && plain) {
-                if (!RefusesEntry(editor))
-                    return CommitAndMove(editor, key->key());
-                // The refused entry stays where it is; from now on the arrows move inside its text, so that
-                // it can be corrected.
-                MarkRefused(editor);
-                editor->setProperty(kEntryProperty, false);
-                return true;
+                // A refused entry stays where it is; from then on the arrows move inside its text, so that it
+                // can be corrected.
+                if (RefusesEntry(editor))
+                    editor->setProperty(kEntryProperty, false);
+                return CommitAndMove(editor, key->key());
             }
             // A one-line text has no line above or below: Up and Down stay in the editor.
             if (qobject_cast<QLineEdit*>(editor) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))

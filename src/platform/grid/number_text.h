@@ -27,8 +27,9 @@ struct NumberEntry {
 // Reads what a user typed into a number cell: digits with an optional sign, an optional decimal point
 // and fractional digits (".5", "-.5", "9.", "+3"). Full-width digits, point and signs, as a Chinese
 // input method types them, count as their ASCII forms. Blanks before and after the number (the
-// full-width blank U+3000 and tabs too, as pasted from elsewhere) are not part of it: " 8 " is 8. A text is taken whole or refused whole; it is
-// taken only when the single-precision number it gives shows as the same number again.
+// full-width blank U+3000 and tabs too, as pasted from elsewhere) are not part of it: " 8 " is 8. A
+// text is taken whole or refused whole; it is taken only when the single-precision number it gives
+// shows as the same number again.
 NumberEntry ReadNumberEntry(const QString& typed);
 
 // The shortest plain decimal text that reads back as the same single-precision number: "100000",

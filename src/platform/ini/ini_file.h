@@ -11,8 +11,9 @@
 // gives the empty text. Writing keeps every other line as it is, creates the file, section or key
 // when missing, writes UTF-8 and replaces the file atomically. A line that is not valid UTF-8 is
 // read as GB18030, and a line that a write does not change keeps its bytes. A file that exists but
-// cannot be read is never written: the write is refused with the reason. Line breaks in a value survive the round trip: values are stored with backslash
-// escapes in a file marked as this program's (ini_text.h); other files are read as written.
+// cannot be read is never written: the write is refused with the reason. Line breaks in a value
+// survive the round trip: values are stored with backslash escapes in a file marked as this
+// program's (ini_text.h); other files are read as written.
 namespace ini {
 
 // Every item of the file, read and parsed once: a caller reading several items reads the file once.
